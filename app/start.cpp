@@ -1,0 +1,70 @@
+// Start-up and shutdown: the start routine and the main window's start-up
+// sequence, which runs inside the window's Created event while it is hidden.
+#include "app/start.h"
+
+#include "app/globals.h"
+#include "browser_window/handlers.h"
+#include "platform/processes.h"
+#include "platform/registry.h"
+#include "platform/tab_strip.h"
+#include "platform/visual_style.h"
+#include "platform/windows.h"
+#include "resources/main_window.h"
+
+namespace {
+
+constexpr const char* kStartPageValue = "Software\\Microsoft\\Internet Explorer\\Main\\Start Page";
+
+void ReadHomePage()
+{
+    homePageAddress = ReadRegistryText(kCurrentUser, kStartPageValue).value_or("");
+    WriteProperty(地址, Property::Text, homePageAddress);
+}
+
+// The first tab is defined with the window; it only needs its browser.
+void BindFirstBrowser()
+{
+    browsers.assign(1, BrowserRef{});
+    CopyControl(源浏览框, browsers[0]);
+    WriteProperty(高级选择夹1, Property::CurrentTab, 0);
+    Navigate(browsers[0], homePageAddress);
+    WriteProperty(browsers[0].element, Property::Visible, 1);
+}
+
+void OpenCommandLineAddress()
+{
+    const std::vector<std::string> arguments = CommandLineArguments();
+    if (arguments.empty())
+        return;
+    WriteProperty(地址, Property::Text, arguments[0]);
+    OpenInNewTab(arguments[0]);
+}
+
+void FillPopularAddressList()
+{
+    // The favourites store fills the address box's list from its much-visited
+    // entries; until it exists the list stays empty.
+}
+
+}  // namespace
+
+[[noreturn]] void StartProgram()
+{
+    InitGlobals();
+    RegisterExitRoutine(ReleaseGlobals);
+    LoadStartWindow(kMainWindowDefinition);
+    RunMessageLoop();
+    EndProgram(0);
+}
+
+void OnMainWindowCreated()
+{
+    VisualStyleCommand0(2);
+    WriteProperty(MainWindow, Property::WindowProperty18, 3);
+    CheckDefaultBrowserSetting();
+    ReadHomePage();
+    BindFirstBrowser();
+    OpenCommandLineAddress();
+    WriteProperty(MainWindow, Property::Visible, 1);
+    FillPopularAddressList();
+}

@@ -1,0 +1,59 @@
+// The main window's handlers and shared routines, bound in its definition.
+#pragma once
+
+#include <string>
+
+#include "platform/browser.h"
+
+// Start-up.
+void OnMainWindowCreated();
+
+// Browser list and new tabs.
+BrowserRef CurrentBrowser();
+void OpenInNewTab(const std::string& text);
+void OpenTabForNewWindow(int request);
+void OpenBlankTab();
+void OnMenuNewTab();
+void OnBrowserNewWindowRequested(int request);
+
+// Layout.
+void LayoutMainWindow();
+void OnMainWindowResized();
+
+// Closing and switching tabs.
+void CloseCurrentTab();
+void OnMenuCloseCurrentPage();
+void OnMenuCloseTab();
+void OnMenuCloseAllPages();
+void OnTabChanged();
+void OnTabHeaderHit();
+void OnTabStripDoubleClick();
+void OnTabStripRightClick();
+
+// Navigation.
+void OnAddressBoxKeyDown(int keyCode);
+void OnAddressBoxEntryChosen();
+void GoToAddress();
+void OnGoButtonRightClick();
+void OnNavToolbarButtonClick(int index);
+
+// Browser events.
+void OnBrowserStatusTextChanged();
+void OnBrowserProgressChanged(int percent);
+void OnBrowserLoadComplete();
+void OnBrowserTitleChanged();
+
+// Page and tool commands.
+void OnMenuOpenPage();
+void OnMenuSaveAs();
+void OnMenuPageSetup();
+void OnMenuPrint();
+void OnMenuPrintPreview();
+void OnMenuViewSource();
+void OnMenuInternetOptions();
+void OnMenuAbout();
+void OnMenuExit();
+
+// Default-browser setting.
+void ToggleDefaultBrowser();
+void CheckDefaultBrowserSetting();

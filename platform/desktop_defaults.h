@@ -1,0 +1,22 @@
+// The shell's part of the classes root: when the registry names a program as
+// the opener of web pages and addresses, tell the desktop (freedesktop
+// mimeapps.list and a desktop entry) so that it opens them with that program.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace desktop_defaults {
+
+// Called after a value under the classes root has been stored at `path`.
+// Failures are logged; the registry write stands regardless.
+void classesRootWritten(std::string_view path);
+
+// The desktop entry Exec value (escaped for the entry file) that runs the
+// Windows-style shell command, "%1" standing for the address. Nothing when
+// the command names no existing executable.
+std::optional<QString> execLineFor(std::string_view command);
+
+}  // namespace desktop_defaults

@@ -1,0 +1,73 @@
+// Folders of the program on this desktop, and the mapping of Windows paths.
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace paths {
+namespace {
+
+QString programDirectoryOverride;
+
+QString xdgFolder(const char* variable, const char* fallbackUnderHome)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
+    return base;
+}
+
+QString ensured(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        qWarning("cannot create folder %s", qPrintable(folder));
+    else
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+}  // namespace
+
+QString configFolder()
+{
+    return ensured(xdgFolder("XDG_CONFIG_HOME", ".config") + QLatin1String("/morvane"));
+}
+
+QString dataFolder()
+{
+    return ensured(xdgFolder("XDG_DATA_HOME", ".local/share") + QLatin1String("/morvane"));
+}
+
+QString driveFolder(QChar letter)
+{
+    return ensured(dataFolder() + QLatin1String("/drive-") + letter.toLower());
+}
+
+QString localPath(std::string_view windowsPath)
+{
+    QString path = QString::fromUtf8(windowsPath.data(), qsizetype(windowsPath.size()));
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool hasDrive = path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter();
+    if (hasDrive) {
+        QString rest = path.mid(2);
+        if (!rest.startsWith(QLatin1Char('/')))
+            rest.prepend(QLatin1Char('/'));
+        path = driveFolder(path[0]) + rest;
+    }
+    return path;
+}
+
+QString programDirectory()
+{
+    if (!programDirectoryOverride.isEmpty())
+        return programDirectoryOverride;
+    return QCoreApplication::applicationDirPath();
+}
+
+void setProgramDirectoryForTesting(const QString& directory)
+{
+    programDirectoryOverride = directory;
+}
+
+}  // namespace paths

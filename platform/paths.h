@@ -1,0 +1,22 @@
+// Where the platform keeps the program's files on this desktop, and how the
+// Windows-style paths that the program uses map onto them.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace paths {
+
+// $XDG_CONFIG_HOME/morvane (by default ~/.config/morvane); created on demand.
+QString configFolder();
+// $XDG_DATA_HOME/morvane (by default ~/.local/share/morvane); created on demand.
+QString dataFolder();
+// The folder that stands for a drive letter: dataFolder()/drive-c for "c".
+QString driveFolder(QChar letter);
+// "\" read as "/", a leading "x:" mapped onto driveFolder('x').
+QString localPath(std::string_view windowsPath);
+// The folder of the program's executable, for tests overridable.
+QString programDirectory();
+void setProgramDirectoryForTesting(const QString& directory);
+
+}  // namespace paths

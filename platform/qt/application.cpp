@@ -1,0 +1,39 @@
+// Sets up Qt for the program: engine settings that must precede the
+// application object, the Song-style font, and the compiled-in pictures.
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <unistd.h>
+
+// Outside any namespace: the resource initialiser is declared at file scope.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+void mapSongFont()
+{
+    // The windows ask for "宋体"; the nearest font on a Debian desktop is
+    // AR PL UMing, so every Chinese text renders in a Song style.
+    const QStringList candidates{QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                                 QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), candidates);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+}
+
+}  // namespace
+
+void StartPlatform(int& argc, char** argv)
+{
+    // The engine refuses to start as root with its sandbox on; CI runs as root.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setApplicationName(QStringLiteral("morvane"));
+    new QApplication(argc, argv);
+    initResources();
+    mapSongFont();
+}

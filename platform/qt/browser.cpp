@@ -1,0 +1,120 @@
+// The browser service: browser elements made from the template, each backed
+// by an engine, raising their events into the template's handlers.
+#include "platform/browser.h"
+
+#include <QWidget>
+
+#include "platform/qt/browser_engine.h"
+#include "platform/qt/elements.h"
+#include "platform/qt/web_engine_browser.h"
+
+namespace {
+
+browser_engines::Factory engineFactory;
+
+class BrowserElement : public Element {
+public:
+    BrowserElement(ElementId id, ElementId templateId, BrowserEngine* engine)
+        : Element(id, templateId, engine->view()), engine_(engine)
+    {
+        QObject::connect(engine, &BrowserEngine::titleChanged, engine,
+                         [id] { elements::raise(id, Event::TitleChanged); });
+        QObject::connect(engine, &BrowserEngine::progressChanged, engine,
+                         [id](int percent) { elements::raise(id, Event::ProgressChanged, percent); });
+        QObject::connect(engine, &BrowserEngine::loadComplete, engine,
+                         [id] { elements::raise(id, Event::LoadComplete); });
+        QObject::connect(engine, &BrowserEngine::statusTextChanged, engine,
+                         [id] { elements::raise(id, Event::StatusTextChanged); });
+        QObject::connect(engine, &BrowserEngine::newWindowRequested, engine,
+                         [id](int request) { elements::raise(id, Event::NewWindowRequested, request); });
+    }
+
+    ~BrowserElement() override { delete engine_; }
+
+    BrowserEngine* engine() const { return engine_; }
+
+    QString text(Property property) const override
+    {
+        switch (property) {
+        case Property::PageAddress: return engine_->address();
+        case Property::StatusText: return engine_->statusText();
+        case Property::PageTitle: return engine_->title();
+        default: return {};
+        }
+    }
+
+private:
+    BrowserEngine* engine_;
+};
+
+BrowserEngine* engineOf(BrowserRef browser)
+{
+    const auto* element = elements::findAs<BrowserElement>(browser.element);
+    return element ? element->engine() : nullptr;
+}
+
+template <typename Action> void withEngine(BrowserRef browser, Action action)
+{
+    if (BrowserEngine* engine = engineOf(browser))
+        action(engine);
+    else
+        qWarning("no browser %u", browser.element);
+}
+
+}  // namespace
+
+namespace browser_engines {
+
+void setFactory(Factory factory) { engineFactory = std::move(factory); }
+
+BrowserEngine* create(QWidget* parent)
+{
+    if (engineFactory)
+        return engineFactory(parent);
+    return new WebEngineBrowser(parent);
+}
+
+}  // namespace browser_engines
+
+void CopyControl(ElementId browserTemplate, BrowserRef& copy)
+{
+    const Element* original = elements::find(browserTemplate);
+    if (!original || !original->widget()) {
+        qWarning("no browser template %u", browserTemplate);
+        return;
+    }
+    QWidget* templateWidget = original->widget();
+    BrowserEngine* engine = browser_engines::create(templateWidget->parentWidget());
+    engine->view()->setGeometry(templateWidget->geometry());
+    engine->view()->show();
+    const ElementId id = elements::newId();
+    Element* added = elements::add(std::make_unique<BrowserElement>(id, browserTemplate, engine));
+    added->window = original->window;
+    copy = BrowserRef{original->window, id};
+}
+
+void Navigate(BrowserRef browser, std::string_view address)
+{
+    withEngine(browser, [&](BrowserEngine* e) { e->navigate(fromText(address)); });
+}
+
+void GoBack(BrowserRef browser) { withEngine(browser, [](BrowserEngine* e) { e->back(); }); }
+void GoForward(BrowserRef browser) { withEngine(browser, [](BrowserEngine* e) { e->forward(); }); }
+void StopLoading(BrowserRef browser) { withEngine(browser, [](BrowserEngine* e) { e->stop(); }); }
+void Reload(BrowserRef browser) { withEngine(browser, [](BrowserEngine* e) { e->reload(); }); }
+void GoHome(BrowserRef browser) { withEngine(browser, [](BrowserEngine* e) { e->home(); }); }
+
+void ExecBrowserCommand(BrowserRef browser, int command)
+{
+    withEngine(browser, [command](BrowserEngine* e) { e->execCommand(command); });
+}
+
+void BrowserMethod2(BrowserRef browser, int request)
+{
+    withEngine(browser, [request](BrowserEngine* e) { e->adoptNewWindowRequest(request); });
+}
+
+void DestroyBrowser(BrowserRef browser)
+{
+    elements::remove(browser.element);
+}

@@ -1,0 +1,49 @@
+// What a browser control needs from a web engine. The real program uses
+// Qt WebEngine; unit tests put a scripted engine in its place.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class BrowserEngine : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~BrowserEngine() override = default;
+
+    virtual QWidget* view() = 0;
+    virtual void navigate(const QString& text) = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    virtual void home() = 0;
+    virtual void execCommand(int command) = 0;
+    // Takes over the pending new-window request of that number.
+    virtual void adoptNewWindowRequest(int request) = 0;
+
+    virtual QString address() const = 0;
+    virtual QString title() const = 0;
+    virtual QString statusText() const = 0;
+
+signals:
+    void titleChanged();
+    void progressChanged(int percent);
+    void loadComplete();
+    void statusTextChanged();
+    // Raised while the request is pending: it must be adopted before the
+    // signal's receivers return.
+    void newWindowRequested(int request);
+};
+
+namespace browser_engines {
+
+using Factory = std::function<BrowserEngine*(QWidget* parent)>;
+// Replaces the engine of every browser made from now on.
+void setFactory(Factory factory);
+BrowserEngine* create(QWidget* parent);
+
+}  // namespace browser_engines

@@ -1,0 +1,36 @@
+// The combo box service.
+#include "platform/combo_box.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "platform/qt/elements.h"
+
+namespace {
+
+QComboBox* boxOf(ElementId id)
+{
+    const Element* element = elements::find(id);
+    auto* box = element ? qobject_cast<QComboBox*>(element->widget()) : nullptr;
+    if (!box)
+        qWarning("no combo box %u", id);
+    return box;
+}
+
+}  // namespace
+
+void AddressBoxMethod226(ElementId comboBox)
+{
+    // A long address shows from its beginning, where the host is.
+    if (QComboBox* box = boxOf(comboBox); box && box->lineEdit())
+        box->lineEdit()->setCursorPosition(0);
+}
+
+void AddComboEntry(ElementId comboBox, std::string_view text)
+{
+    if (QComboBox* box = boxOf(comboBox)) {
+        const QString current = box->currentText();
+        box->addItem(fromText(text));
+        box->setEditText(current);
+    }
+}

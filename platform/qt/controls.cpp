@@ -1,0 +1,308 @@
+// The standard controls.
+#include "platform/qt/controls.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <QSvgRenderer>
+#include <QToolButton>
+
+namespace {
+
+// Windows virtual-key codes, which the program's key handlers compare with.
+int virtualKeyCode(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+constexpr int kTabHeaderHeight = 24;
+
+}  // namespace
+
+namespace images {
+
+QString path(QStringView name)
+{
+    return QStringLiteral(":/images/%1.svg").arg(name);
+}
+
+QPixmap pixmap(QStringView name, QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QSvgRenderer renderer(path(name));
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+
+}  // namespace images
+
+ComboBox::ComboBox(ElementId id, QWidget* parent) : QComboBox(parent), id_(id)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->installEventFilter(this);
+    // Only a choice from the drop-down list counts; Enter is a key press.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        setEditText(itemText(index));
+        elements::raise(id_, Event::EntryChosen);
+    });
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int code = virtualKeyCode(static_cast<QKeyEvent*>(event));
+        elements::raise(id_, Event::KeyDown, code);
+        // Enter has done its work; the box must not also treat it as a choice.
+        return code == 13;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+SuperButton::SuperButton(ElementId id, QWidget* parent) : QPushButton(parent), id_(id)
+{
+    connect(this, &QPushButton::clicked, this, [this] { elements::raise(id_, Event::Clicked); });
+}
+
+void SuperButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        elements::raise(id_, Event::RightClick);
+        return;
+    }
+    QPushButton::mousePressEvent(event);
+}
+
+ProgressBar::ProgressBar(const QString& fillImage, QWidget* parent)
+    : QWidget(parent), fillImage_(fillImage)
+{
+}
+
+void ProgressBar::setPosition(int position)
+{
+    position_ = position;
+    update();
+}
+
+void ProgressBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    painter.setPen(palette().mid().color());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const int filled = (width() - 2) * std::clamp(position_, 0, 100) / 100;
+    if (filled > 0) {
+        QSvgRenderer renderer(fillImage_);
+        renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+        renderer.render(&painter, QRectF(1, 1, filled, height() - 2));
+    }
+}
+
+Toolbar::Toolbar(ElementId id, std::span<const ToolbarButtonDef> buttons, QWidget* parent)
+    : QWidget(parent)
+{
+    const int buttonWidth = buttons.empty() ? 0 : 200 / int(buttons.size());
+    for (const ToolbarButtonDef& def : buttons) {
+        auto* button = new QToolButton(this);
+        const int index = int(buttons_.size());
+        button->setObjectName(fromText(def.name));
+        button->setText(fromText(def.caption));
+        button->setToolTip(fromText(def.caption));
+        button->setIcon(QIcon(images::path(QStringLiteral("toolbar-%1").arg(def.image))));
+        button->setIconSize(QSize(22, 22));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setGeometry(index * buttonWidth, 0, buttonWidth, 40);
+        connect(button, &QToolButton::clicked, this,
+                [id, index] { elements::raise(id, Event::ButtonClicked, index); });
+        buttons_.push_back(button);
+    }
+}
+
+StatusBar::StatusBar(std::span<const StatusPaneDef> panes, QWidget* parent) : QWidget(parent)
+{
+    for (const StatusPaneDef& def : panes) {
+        panes_.push_back({def.width,
+                          def.image < 0 ? QString() : QStringLiteral("status-%1").arg(def.image),
+                          fromText(def.text)});
+    }
+}
+
+void StatusBar::setPaneText(int pane, const QString& text)
+{
+    if (pane < 0 || pane >= paneCount())
+        return;
+    panes_[std::size_t(pane)].text = text;
+    update();
+}
+
+QString StatusBar::paneText(int pane) const
+{
+    return pane < 0 || pane >= paneCount() ? QString() : panes_[std::size_t(pane)].text;
+}
+
+void StatusBar::setPaneWidth(int pane, int width)
+{
+    if (pane < 0 || pane >= paneCount())
+        return;
+    panes_[std::size_t(pane)].width = width;
+    update();
+}
+
+int StatusBar::paneWidth(int pane) const
+{
+    return pane < 0 || pane >= paneCount() ? 0 : panes_[std::size_t(pane)].width;
+}
+
+QRect StatusBar::paneRect(int pane) const
+{
+    if (pane < 0 || pane >= paneCount())
+        return {};
+    int left = 0;
+    for (int i = 0; i < pane; ++i)
+        left += panes_[std::size_t(i)].width;
+    return QRect(left, 0, panes_[std::size_t(pane)].width, height());
+}
+
+void StatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    for (int i = 0; i < paneCount(); ++i) {
+        const QRect box = paneRect(i).adjusted(1, 1, -1, -1);
+        if (box.width() <= 0)
+            continue;
+        painter.setPen(palette().mid().color());
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        QRect textBox = box.adjusted(3, 0, -3, 0);
+        const Pane& pane = panes_[std::size_t(i)];
+        if (!pane.icon.isEmpty()) {
+            painter.drawPixmap(textBox.left(), box.top() + (box.height() - 15) / 2,
+                               images::pixmap(pane.icon, QSize(16, 15)));
+            textBox.setLeft(textBox.left() + 19);
+        }
+        painter.setPen(palette().windowText().color());
+        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(pane.text, Qt::ElideRight, textBox.width()));
+    }
+}
+
+PictureBox::PictureBox(const QString& image, QWidget* parent) : QWidget(parent), image_(image)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QSvgRenderer(image_).render(&painter, QRectF(rect()));
+}
+
+TabStrip::TabStrip(ElementId id, QWidget* parent)
+    : QWidget(parent), id_(id), tabBar_(new QTabBar(this))
+{
+    tabBar_->setExpanding(false);
+    tabBar_->setUsesScrollButtons(true);
+    tabBar_->setElideMode(Qt::ElideNone);
+    tabBar_->setDrawBase(true);
+    tabBar_->installEventFilter(this);
+    connect(tabBar_, &QTabBar::currentChanged, this, [this] {
+        if (!quiet_)
+            elements::raise(id_, Event::CurrentTabChanged);
+    });
+}
+
+void TabStrip::setCurrentQuietly(int index)
+{
+    quiet_ = true;
+    tabBar_->setCurrentIndex(index);
+    quiet_ = false;
+}
+
+bool TabStrip::removeQuietly(int index)
+{
+    if (tabBar_->count() <= 1 || index < 0 || index >= tabBar_->count())
+        return false;
+    quiet_ = true;
+    tabBar_->removeTab(index);
+    quiet_ = false;
+    return true;
+}
+
+void TabStrip::addQuietly(const QString& caption)
+{
+    quiet_ = true;
+    tabBar_->addTab(caption);
+    quiet_ = false;
+}
+
+void TabStrip::resizeEvent(QResizeEvent*)
+{
+    tabBar_->setGeometry(0, 0, width(), kTabHeaderHeight);
+    tabBar_->lower();
+}
+
+void TabStrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        elements::raise(id_, Event::DoubleClick);
+}
+
+bool TabStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tabBar_)
+        return QWidget::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool onHeader = tabBar_->tabAt(mouse->position().toPoint()) >= 0;
+    if (mouse->button() == Qt::RightButton) {
+        if (onHeader && type == QEvent::MouseButtonPress)
+            elements::raise(id_, Event::TabRightClick);
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    // The header hit comes before the double click's own event, so that the
+    // double-click handler knows whether a tab header was hit.
+    if (onHeader)
+        elements::raise(id_, Event::TabHeaderHit);
+    if (type == QEvent::MouseButtonDblClick) {
+        elements::raise(id_, Event::DoubleClick);
+        return true;
+    }
+    return false;
+}

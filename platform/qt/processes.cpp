@@ -1,0 +1,127 @@
+// Starting programs from the Windows command lines the browser uses, and the
+// program's own command line.
+#include <optional>
+
+#include "platform/processes.h"
+#include "platform/testing.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtDebug>
+
+#include "platform/paths.h"
+#include "platform/qt/command_line.h"
+#include "platform/qt/web_profile.h"
+
+namespace {
+
+using command_line::ProgramCall;
+using command_line::ProgramKind;
+
+// The Internet options panel asks for this with a line on its output: the
+// browser owns its profile while it runs, so only the browser can clear it.
+constexpr char kClearBrowsingData[] = "clear-browsing-data";
+
+// The executable to start, or nothing when there is none: a bare name is
+// looked up on the PATH, anything else must be an existing file.
+QString resolveProgram(const QString& program) {
+    if (!program.contains(u'/'))
+        return QStandardPaths::findExecutable(program);
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+// Runs the program to its end in a local event loop: the windows keep
+// painting but take no input, and there is no time limit because it is the
+// user who closes what was started.
+bool runAndWait(QProcess& process) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start();
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return process.error() != QProcess::FailedToStart;
+}
+
+bool askedToClearBrowsingData(QProcess& process) {
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QByteArray& line) { return line.trimmed() == kClearBrowsingData; });
+}
+
+bool runWaiting(const ProgramCall& call, const QString& executable) {
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments(call.arguments);
+    process.setProcessChannelMode(call.kind == ProgramKind::kInternetOptions ? QProcess::ForwardedErrorChannel
+                                                                             : QProcess::ForwardedChannels);
+    if (!runAndWait(process)) {
+        qWarning() << "Could not start" << executable << process.errorString();
+        return false;
+    }
+    if (call.kind == ProgramKind::kInternetOptions && askedToClearBrowsingData(process))
+        web_profile::clearBrowsingData();
+    return true;
+}
+
+bool runDetached(const ProgramCall& call, const QString& executable) {
+    if (QProcess::startDetached(executable, call.arguments))
+        return true;
+    qWarning() << "Could not start" << executable;
+    return false;
+}
+
+}  // namespace
+
+bool RunProgram(std::string_view commandLine, bool wait) {
+    const ProgramCall call = command_line::interpret(commandLine, paths::programDirectory());
+    if (call.kind == ProgramKind::kNone) {
+        qWarning() << "RunProgram: empty command line";
+        return false;
+    }
+    const QString executable = resolveProgram(call.program);
+    if (executable.isEmpty()) {
+        qWarning() << "RunProgram: no program" << call.program;
+        return false;
+    }
+    return wait ? runWaiting(call, executable) : runDetached(call, executable);
+}
+
+std::string SystemFolderPath(int /*folder*/) {
+    // Every system folder the browser asks for holds the stand-in programs,
+    // which live beside the browser.
+    return paths::programDirectory().toStdString() + '\\';
+}
+
+namespace {
+// What tests put in place of the real command line.
+std::optional<std::vector<std::string>> argumentsForTesting;
+}  // namespace
+
+void testing_hooks::setCommandLineArguments(std::vector<std::string> arguments) {
+    if (arguments.empty())
+        argumentsForTesting.reset();
+    else
+        argumentsForTesting = std::move(arguments);
+}
+
+std::vector<std::string> CommandLineArguments() {
+    if (argumentsForTesting)
+        return *argumentsForTesting;
+    std::vector<std::string> result;
+    if (!QCoreApplication::instance())
+        return result;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        result.push_back(arguments.at(i).toStdString());
+    return result;
+}

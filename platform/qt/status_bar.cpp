@@ -1,0 +1,41 @@
+// The status bar service.
+#include "platform/status_bar.h"
+
+#include "platform/qt/controls.h"
+#include "platform/qt/elements.h"
+
+namespace {
+
+StatusBar* barOf(ElementId id)
+{
+    const Element* element = elements::find(id);
+    auto* bar = element ? qobject_cast<StatusBar*>(element->widget()) : nullptr;
+    if (!bar)
+        qWarning("no status bar %u", id);
+    return bar;
+}
+
+QRect paneRect(ElementId statusBar, int pane)
+{
+    StatusBar* bar = barOf(statusBar);
+    return bar ? bar->paneRect(pane) : QRect();
+}
+
+}  // namespace
+
+void SetStatusPaneText(ElementId statusBar, int pane, std::string_view text)
+{
+    if (StatusBar* bar = barOf(statusBar))
+        bar->setPaneText(pane, fromText(text));
+}
+
+void SetStatusPaneWidth(ElementId statusBar, int pane, int width)
+{
+    if (StatusBar* bar = barOf(statusBar))
+        bar->setPaneWidth(pane, width);
+}
+
+int StatusPaneLeft(ElementId statusBar, int pane) { return paneRect(statusBar, pane).left(); }
+int StatusPaneTop(ElementId statusBar, int pane) { return paneRect(statusBar, pane).top(); }
+int StatusPaneWidth(ElementId statusBar, int pane) { return paneRect(statusBar, pane).width(); }
+int StatusPaneHeight(ElementId statusBar, int pane) { return paneRect(statusBar, pane).height(); }

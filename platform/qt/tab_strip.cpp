@@ -1,0 +1,48 @@
+// The tab strip service.
+#include "platform/tab_strip.h"
+
+#include "platform/qt/controls.h"
+#include "platform/qt/elements.h"
+
+namespace {
+
+TabStrip* stripOf(ElementId id)
+{
+    const Element* element = elements::find(id);
+    auto* strip = element ? qobject_cast<TabStrip*>(element->widget()) : nullptr;
+    if (!strip)
+        qWarning("no tab strip %u", id);
+    return strip;
+}
+
+}  // namespace
+
+void AddTab(ElementId tabStrip, std::string_view caption, int)
+{
+    if (TabStrip* strip = stripOf(tabStrip))
+        strip->addQuietly(fromText(caption));
+}
+
+int RemoveTab(ElementId tabStrip, int index)
+{
+    TabStrip* strip = stripOf(tabStrip);
+    return strip && strip->removeQuietly(index) ? 1 : 0;
+}
+
+int TabCount(ElementId tabStrip)
+{
+    TabStrip* strip = stripOf(tabStrip);
+    return strip ? strip->tabBar()->count() : 0;
+}
+
+void SetTabCaption(ElementId tabStrip, int index, std::string_view caption)
+{
+    if (TabStrip* strip = stripOf(tabStrip))
+        strip->tabBar()->setTabText(index, fromText(caption));
+}
+
+void TabStripMethod51(ElementId tabStrip, int index, std::string_view text)
+{
+    if (TabStrip* strip = stripOf(tabStrip))
+        strip->tabBar()->setTabToolTip(index, fromText(text));
+}

@@ -1,0 +1,135 @@
+// Browser engine on Qt WebEngine.
+#include "platform/qt/web_engine_browser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <map>
+
+#include "platform/paths.h"
+#include "platform/qt/browser_commands.h"
+#include "platform/qt/web_profile.h"
+#include "platform/registry.h"
+
+namespace {
+
+// New-window requests live only while the engine's signal runs; the program
+// hands one to a fresh browser by number before that signal returns.
+std::map<int, QWebEngineNewWindowRequest*> pendingRequests;
+int lastRequest = 0;
+
+bool hasScheme(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(text).hasMatch();
+}
+
+bool isDrivePath(const QString& text)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    return drive.match(text).hasMatch();
+}
+
+}  // namespace
+
+QUrl addressFromText(const QString& text)
+{
+    if (text.isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
+    if (isDrivePath(text))
+        return QUrl::fromLocalFile(paths::localPath(text.toStdString()));
+    if (text.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(text);
+    if (hasScheme(text) && !text.contains(QLatin1Char(' ')))
+        return QUrl(text);
+    const QFileInfo relative(QDir::current(), text);
+    if (relative.exists())
+        return QUrl::fromLocalFile(relative.absoluteFilePath());
+    return QUrl::fromUserInput(text.trimmed());
+}
+
+WebEngineBrowser::WebEngineBrowser(QWidget* parent)
+    : BrowserEngine(nullptr), view_(new QWebEngineView(parent))
+{
+    auto* page = new QWebEnginePage(web_profile::profile(), view_);
+    view_->setPage(page);
+    connect(page, &QWebEnginePage::titleChanged, this, &BrowserEngine::titleChanged);
+    connect(page, &QWebEnginePage::loadProgress, this, &BrowserEngine::progressChanged);
+    connect(page, &QWebEnginePage::loadFinished, this, &BrowserEngine::loadComplete);
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        if (url == statusText_)
+            return;
+        statusText_ = url;
+        emit statusTextChanged();
+    });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            &WebEngineBrowser::onNewWindowRequested);
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // The page goes with its view; deleting now stops its scripts at once.
+    delete view_;
+}
+
+QWidget* WebEngineBrowser::view() { return view_; }
+
+void WebEngineBrowser::navigate(const QString& text) { view_->load(addressFromText(text)); }
+void WebEngineBrowser::back() { view_->back(); }
+void WebEngineBrowser::forward() { view_->forward(); }
+void WebEngineBrowser::stop() { view_->stop(); }
+void WebEngineBrowser::reload() { view_->reload(); }
+
+void WebEngineBrowser::home()
+{
+    const auto startPage =
+        ReadRegistryText(kCurrentUser, "Software\\Microsoft\\Internet Explorer\\Main\\Start Page");
+    navigate(QString::fromStdString(startPage.value_or("")));
+}
+
+void WebEngineBrowser::execCommand(int command)
+{
+    browser_commands::exec(view_, command);
+}
+
+void WebEngineBrowser::adoptNewWindowRequest(int request)
+{
+    const auto found = pendingRequests.find(request);
+    if (found == pendingRequests.end()) {
+        qWarning("no pending new-window request %d", request);
+        return;
+    }
+    found->second->openIn(view_->page());
+    pendingRequests.erase(found);
+}
+
+QString WebEngineBrowser::address() const
+{
+    return view_->url().toString();
+}
+
+QString WebEngineBrowser::title() const
+{
+    // The engine shows the address while a page has no title of its own; the
+    // program wants the page's title only.
+    const QString title = view_->title();
+    return title == view_->url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority)
+                   || title == view_->url().toString()
+                   || title == view_->url().toString(QUrl::RemoveScheme).mid(2)
+               ? QString()
+               : title;
+}
+
+QString WebEngineBrowser::statusText() const { return statusText_; }
+
+void WebEngineBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    const int number = ++lastRequest;
+    pendingRequests[number] = &request;
+    emit newWindowRequested(number);
+    pendingRequests.erase(number);
+}

@@ -1,0 +1,43 @@
+// A browser engine on Qt WebEngine, sharing the program's one web profile.
+#pragma once
+
+#include <QPointer>
+#include <QWebEngineView>
+
+#include "platform/qt/browser_engine.h"
+
+class QWebEngineView;
+class QWebEngineNewWindowRequest;
+
+class WebEngineBrowser : public BrowserEngine {
+    Q_OBJECT
+public:
+    explicit WebEngineBrowser(QWidget* parent);
+    ~WebEngineBrowser() override;
+
+    QWidget* view() override;
+    void navigate(const QString& text) override;
+    void back() override;
+    void forward() override;
+    void stop() override;
+    void reload() override;
+    void home() override;
+    void execCommand(int command) override;
+    void adoptNewWindowRequest(int request) override;
+
+    QString address() const override;
+    QString title() const override;
+    QString statusText() const override;
+
+    QWebEngineView* webView() const { return view_; }
+
+private:
+    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+
+    QPointer<QWebEngineView> view_;
+    QString statusText_;
+};
+
+// What the user typed or the program passed, as the address to load:
+// a scheme is kept, a file name becomes a file address, a bare host gets http.
+QUrl addressFromText(const QString& text);

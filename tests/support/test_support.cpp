@@ -1,0 +1,150 @@
+// Test support.
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <algorithm>
+#include <map>
+
+#include "app/globals.h"
+#include "platform/paths.h"
+#include "platform/qt/elements.h"
+#include "platform/testing.h"
+#include "platform/windows.h"
+#include "resources/main_window.h"
+
+namespace {
+
+std::map<int, QString> pendingNewWindows;
+int lastRequest = 0;
+
+}  // namespace
+
+ScriptedEngine::ScriptedEngine(QWidget* parent) : view_(new QWidget(parent))
+{
+    all().push_back(this);
+}
+
+ScriptedEngine::~ScriptedEngine()
+{
+    delete view_;
+    std::erase(all(), this);
+}
+
+void ScriptedEngine::navigate(const QString& text)
+{
+    calls << QStringLiteral("navigate:") + text;
+}
+
+void ScriptedEngine::adoptNewWindowRequest(int request)
+{
+    calls << QStringLiteral("adopt:%1").arg(request);
+    if (pendingNewWindows.count(request))
+        address_ = pendingNewWindows[request];
+}
+
+void ScriptedEngine::finishLoad(const QString& address, const QString& title)
+{
+    address_ = address;
+    title_ = title;
+    emit titleChanged();
+    emit progressChanged(100);
+    emit loadComplete();
+}
+
+void ScriptedEngine::setTitle(const QString& title)
+{
+    title_ = title;
+    emit titleChanged();
+}
+
+void ScriptedEngine::setStatus(const QString& status)
+{
+    status_ = status;
+    emit statusTextChanged();
+}
+
+void ScriptedEngine::requestNewWindow(const QString& address)
+{
+    const int request = ++lastRequest;
+    pendingNewWindows[request] = address;
+    emit newWindowRequested(request);
+    pendingNewWindows.erase(request);
+}
+
+std::vector<ScriptedEngine*>& ScriptedEngine::all()
+{
+    static std::vector<ScriptedEngine*> engines;
+    return engines;
+}
+
+ScriptedEngine* ScriptedEngine::of(unsigned element)
+{
+    const Element* e = elements::find(element);
+    if (!e)
+        return nullptr;
+    for (ScriptedEngine* engine : all())
+        if (engine->view() == e->widget())
+            return engine;
+    return nullptr;
+}
+
+void MainWindowTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    QDir().mkpath(programDir());
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8() + "/config");
+    qputenv("XDG_DATA_HOME", dir_.path().toUtf8() + "/data");
+    paths::setProgramDirectoryForTesting(programDir());
+    browser_engines::setFactory([](QWidget* parent) { return new ScriptedEngine(parent); });
+    testing_hooks::setThrowOnEnd(true);
+}
+
+void MainWindowTest::TearDown()
+{
+    testing_hooks::resetWindows();
+    testing_hooks::setMessageBoxResponder({});
+    testing_hooks::setFileDialogResponder({});
+    testing_hooks::setCommandLineArguments({});
+    browser_engines::setFactory({});
+    paths::setProgramDirectoryForTesting({});
+    ReleaseGlobals();
+    window_ = nullptr;
+}
+
+void MainWindowTest::startProgram(const char* setupFile, std::vector<std::string> arguments)
+{
+    if (setupFile) {
+        QFile file(programDir() + QStringLiteral("/setup.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(setupFile);
+    }
+    testing_hooks::setCommandLineArguments(std::move(arguments));
+    InitGlobals();
+    RegisterExitRoutine(ReleaseGlobals);
+    LoadStartWindow(kMainWindowDefinition);
+    window_ = elements::find(MainWindow)->widget();
+    window_->resize(1024, 750);
+    QCoreApplication::processEvents();
+}
+
+ScriptedEngine* MainWindowTest::engine(std::size_t tab) const
+{
+    return tab < browsers.size() ? ScriptedEngine::of(browsers[tab].element) : nullptr;
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}

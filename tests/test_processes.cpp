@@ -1,0 +1,318 @@
+// Starting programs from Windows command lines, downloading, and the text
+// viewer's choice of encoding.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "platform/network.h"
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "platform/qt/command_line.h"
+#include "platform/text_decoding.h"
+
+namespace {
+
+using command_line::ProgramKind;
+
+// Every file the program touches goes to a folder of the test's own.
+class IsolatedFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
+    }
+    void TearDown() override { paths::setProgramDirectoryForTesting(QString()); }
+
+    QString folder() const { return home_.path(); }
+
+    QString writeFile(const QString& path, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+// --- Reading command lines -------------------------------------------------
+
+using CommandLineTest = IsolatedFolders;
+
+TEST_F(CommandLineTest, SplitsOnBlanksAndGroupsQuotes) {
+    EXPECT_EQ(command_line::splitWindowsCommandLine("a  \"b c\"d \"\"\tlast"),
+              QStringList({"a", "b cd", "", "last"}));
+    EXPECT_EQ(command_line::splitWindowsCommandLine("c:\\dir\\x.exe"), QStringList({"c:\\dir\\x.exe"}));
+    EXPECT_TRUE(command_line::splitWindowsCommandLine("   ").isEmpty());
+}
+
+TEST_F(CommandLineTest, RecognisesTheProgramsWithStandIns) {
+    const QString bin = QStringLiteral("/opt/morvane/bin");
+    const QString notepad = bin + "/morvane-notepad";
+    const QString inetcpl = bin + "/morvane-inetcpl";
+    struct Case {
+        const char* commandLine;
+        ProgramKind kind;
+        QString program;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"notepad.exe c:\\qvtemp.txt", ProgramKind::kNotepad, notepad, {paths::localPath("c:\\qvtemp.txt")}},
+        {"NOTEPAD.EXE c:\\x.txt", ProgramKind::kNotepad, notepad, {paths::localPath("c:\\x.txt")}},
+        {"notepad", ProgramKind::kNotepad, notepad, {}},
+        {"\"C:\\a b\\notepad.exe\" c:\\f.txt", ProgramKind::kNotepad, notepad, {paths::localPath("c:\\f.txt")}},
+        // Notepad takes the rest of the line as one file name.
+        {"notepad.exe c:\\my notes.txt", ProgramKind::kNotepad, notepad, {paths::localPath("c:\\my notes.txt")}},
+        {"C:\\Windows\\system32\\control.exe inetcpl.cpl", ProgramKind::kInternetOptions, inetcpl, {}},
+        {"control INETCPL.CPL,,4", ProgramKind::kInternetOptions, inetcpl, {}},
+        // What SystemFolderPath gives when the program lives under a folder with a blank.
+        {"/home/a b/bin\\control.exe inetcpl.cpl", ProgramKind::kInternetOptions, inetcpl, {}},
+        {"control.exe main.cpl", ProgramKind::kOther, "control.exe", {"main.cpl"}},
+        {"c:\\tools\\viewer.exe \"a b\" c", ProgramKind::kOther, paths::localPath("c:\\tools\\viewer.exe"), {"a b", "c"}},
+        {"/usr/bin/env notepad.exe", ProgramKind::kOther, "/usr/bin/env", {"notepad.exe"}},
+        {"", ProgramKind::kNone, {}, {}},
+        {"  ", ProgramKind::kNone, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        const command_line::ProgramCall call = command_line::interpret(c.commandLine, bin);
+        EXPECT_EQ(call.kind, c.kind);
+        EXPECT_EQ(call.program, c.program);
+        EXPECT_EQ(call.arguments, c.arguments);
+    }
+}
+
+// --- Starting programs ------------------------------------------------------
+
+class RunProgramTest : public IsolatedFolders {
+protected:
+    // A stand-in for one of the browser's helper programs that records its
+    // arguments in <name>.args beside itself.
+    void addRecordingProgram(const QString& name) {
+        const QString path = writeFile(folder() + "/bin/" + name,
+                                       "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.args.tmp\"\n"
+                                       "mv \"$0.args.tmp\" \"$0.args\"\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        paths::setProgramDirectoryForTesting(folder() + "/bin");
+    }
+    QByteArray recordedArguments(const QString& name) const {
+        QFile file(folder() + "/bin/" + name + ".args");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not run>");
+    }
+};
+
+TEST_F(RunProgramTest, MissingProgramsAreRefusedQuietly) {
+    paths::setProgramDirectoryForTesting(folder() + "/empty");
+    for (const char* commandLine : {"c:\\nowhere\\missing.exe x", "no-such-program-for-morvane", "",
+                                    "notepad.exe c:\\qvtemp.txt", "control.exe inetcpl.cpl"}) {
+        SCOPED_TRACE(commandLine);
+        EXPECT_FALSE(RunProgram(commandLine, true));
+        EXPECT_FALSE(RunProgram(commandLine, false));
+    }
+}
+
+TEST_F(RunProgramTest, WaitingReturnsOnlyOnceTheProgramHasEnded) {
+    const QString marker = folder() + "/ended";
+    const std::string commandLine = "/bin/sh -c \"sleep 0.2; echo done > " + marker.toStdString() + "\"";
+    EXPECT_TRUE(RunProgram(commandLine, true));
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST_F(RunProgramTest, NotepadGetsTheLocalPathOfItsFile) {
+    addRecordingProgram("morvane-notepad");
+    EXPECT_TRUE(RunProgram("notepad.exe c:\\qvtemp.txt", true));
+    EXPECT_EQ(recordedArguments("morvane-notepad"), paths::localPath("c:\\qvtemp.txt").toUtf8());
+}
+
+TEST_F(RunProgramTest, TheSystemFolderHoldsTheInternetOptionsPanel) {
+    addRecordingProgram("morvane-inetcpl");
+    EXPECT_EQ(SystemFolderPath(10), (folder() + "/bin\\").toStdString());
+    EXPECT_TRUE(RunProgram(SystemFolderPath(10) + "control.exe inetcpl.cpl", true));
+    EXPECT_EQ(recordedArguments("morvane-inetcpl"), QByteArray());
+}
+
+TEST_F(RunProgramTest, WithoutWaitingTheProgramRunsOnItsOwn) {
+    addRecordingProgram("morvane-notepad");
+    EXPECT_TRUE(RunProgram("notepad.exe c:\\page.txt", false));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder() + "/bin/morvane-notepad.args"), 20000);
+    EXPECT_EQ(recordedArguments("morvane-notepad"), paths::localPath("c:\\page.txt").toUtf8());
+}
+
+// --- Downloading --------------------------------------------------------------
+
+// A web server on 127.0.0.1 that answers each request from a table of canned
+// responses by path; a path missing from the table gets no answer at all.
+class CannedServer : public QObject {
+public:
+    CannedServer() {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, &CannedServer::accept);
+    }
+    void answer(const QByteArray& path, const QByteArray& response) { responses_[path] = response; }
+    // After the headers, sends one byte of body at a time, slowly.
+    void trickle(const QByteArray& path) { trickled_ = path; }
+    std::string url(const char* path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+
+private:
+    void accept() {
+        while (QTcpSocket* socket = server_.nextPendingConnection())
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+    }
+    void serve(QTcpSocket* socket) {
+        QByteArray& pending = pending_[socket];
+        pending += socket->readAll();
+        qsizetype end;
+        while ((end = pending.indexOf("\r\n\r\n")) >= 0) {
+            const QByteArray path = pending.left(end).split(' ').value(1);
+            pending.remove(0, end + 4);
+            if (path == trickled_)
+                startTrickle(socket);
+            else if (responses_.contains(path))
+                socket->write(responses_.value(path));
+        }
+    }
+    void startTrickle(QTcpSocket* socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        timer->start(200);
+    }
+
+    QTcpServer server_;
+    QHash<QByteArray, QByteArray> responses_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+    QByteArray trickled_;
+};
+
+QByteArray httpResponse(const QByteArray& status, const QByteArray& body, const QByteArray& headers = {}) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n" + headers + "\r\n" + body;
+}
+
+Bytes bytesOf(const QByteArray& data) { return Bytes(data.begin(), data.end()); }
+
+class DownloadTest : public IsolatedFolders {
+protected:
+    void SetUp() override {
+        IsolatedFolders::SetUp();
+        qputenv("MORVANE_DOWNLOAD_TIMEOUT_MS", "1500");
+    }
+    void TearDown() override {
+        qunsetenv("MORVANE_DOWNLOAD_TIMEOUT_MS");
+        IsolatedFolders::TearDown();
+    }
+    CannedServer server;
+};
+
+TEST_F(DownloadTest, GivesTheBytesOfAnyCompleteAnswer) {
+    const QByteArray binary("<p>\0\xff\xfe\r\n\xe4\xb8\xad</p>", 15);
+    server.answer("/page", httpResponse("200 OK", binary));
+    server.answer("/missing", httpResponse("404 Not Found", "no such page"));
+    server.answer("/broken", httpResponse("500 Internal Server Error", "it broke"));
+    server.answer("/moved", httpResponse("302 Found", "", "Location: /page\r\n"));
+    server.answer("/empty", httpResponse("200 OK", ""));
+    EXPECT_EQ(DownloadUrl(server.url("/page")), bytesOf(binary));
+    EXPECT_EQ(DownloadUrl(server.url("/missing")), bytesOf("no such page"));
+    EXPECT_EQ(DownloadUrl(server.url("/broken")), bytesOf("it broke"));
+    EXPECT_EQ(DownloadUrl(server.url("/moved")), bytesOf(binary));
+    EXPECT_EQ(DownloadUrl(server.url("/empty")), Bytes());
+}
+
+TEST_F(DownloadTest, GivesNothingWithoutACompleteAnswer) {
+    server.answer("/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b");
+    server.answer("/loop", httpResponse("302 Found", "", "Location: /loop\r\n"));
+    server.trickle("/slow");
+    EXPECT_EQ(DownloadUrl(server.url("/silent")), std::nullopt) << "the server never answers";
+    EXPECT_EQ(DownloadUrl(server.url("/slow")), std::nullopt) << "the whole fetch is bounded";
+    EXPECT_EQ(DownloadUrl(server.url("/loop")), std::nullopt);
+}
+
+TEST_F(DownloadTest, GivesNothingWhenTheConnectionIsCutOrRefused) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
+    closed.close();
+    EXPECT_EQ(DownloadUrl(refused), std::nullopt);
+
+    QTcpServer hangingUp;
+    ASSERT_TRUE(hangingUp.listen(QHostAddress::LocalHost));
+    QObject::connect(&hangingUp, &QTcpServer::newConnection, &hangingUp, [&hangingUp] {
+        QTcpSocket* socket = hangingUp.nextPendingConnection();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b");
+        socket->disconnectFromHost();
+    });
+    EXPECT_EQ(DownloadUrl("http://127.0.0.1:" + std::to_string(hangingUp.serverPort()) + "/"), std::nullopt);
+}
+
+TEST_F(DownloadTest, ReadsLocalFiles) {
+    const QByteArray content = QByteArray("line one\r\n\xd6\xd0") + '\0' + "end";
+    const QString file = writeFile(folder() + "/page source.html", content);
+    const QString driveFile = writeFile(paths::localPath("c:\\qvtemp.txt"), "drive c");
+    EXPECT_EQ(DownloadUrl(QUrl::fromLocalFile(file).toString().toStdString()), bytesOf(content));
+    EXPECT_EQ(DownloadUrl(file.toStdString()), bytesOf(content));
+    EXPECT_EQ(DownloadUrl("c:\\qvtemp.txt"), bytesOf("drive c"));
+    EXPECT_EQ(DownloadUrl("file://" + folder().toStdString() + "/absent.html"), std::nullopt);
+    EXPECT_EQ(DownloadUrl(folder().toStdString()), std::nullopt) << "a folder is no file";
+}
+
+TEST_F(DownloadTest, GivesNothingForAddressesWithoutContent) {
+    for (const char* address : {"", "  ", "about:blank", "ABOUT:BLANK", "ftp://127.0.0.1/x", "mailto:a@b.c", "no address"}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(DownloadUrl(address), std::nullopt);
+    }
+}
+
+// --- The text viewer's decoding ---------------------------------------------
+
+TEST(TextDecoding, PrefersUtf8AndFallsBackToGb18030) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"ascii", "plain text\r\n", "plain text\r\n"},
+        {"utf-8", "中文网页 <b>", QStringLiteral("中文网页 <b>")},
+        {"utf-8 with byte-order mark", "\xef\xbb\xbf" "abc", "abc"},
+        {"gb18030", "\xd6\xd0\xce\xc4\xcd\xf8\xd2\xb3 <b>", QStringLiteral("中文网页 <b>")},
+        {"gb18030 four-byte", "\x81\x30\x81\x30", QStringLiteral("\u0080")},
+        // Valid GB18030 but a UTF-8 character cut off at the end.
+        {"cut utf-8", "ok \xe4\xb8", QStringLiteral("ok 涓")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text_decoding::decodeText(c.bytes), c.text);
+    }
+}
+
+TEST(TextDecoding, BytesValidInNeitherEncodingKeepTheRest) {
+    const QString text = text_decoding::decodeText(QByteArray("abc \xff\x80 def"));
+    EXPECT_TRUE(text.startsWith("abc ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" def")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+}
+
+TEST(CommandLineArguments, LeaveOutTheProgramPath) {
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::vector<std::string> result = CommandLineArguments();
+    ASSERT_EQ(result.size(), size_t(arguments.size() - 1));
+    for (size_t i = 0; i < result.size(); ++i)
+        EXPECT_EQ(result[i], arguments.at(qsizetype(i + 1)).toStdString());
+}
+
+}  // namespace

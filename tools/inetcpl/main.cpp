@@ -1,0 +1,17 @@
+// morvane-inetcpl: the Internet options panel. It prints "clear-browsing-data"
+// when the user asked for that, for the browser that started it to carry out.
+#include <QApplication>
+#include <cstdio>
+
+#include "tools/inetcpl/options_dialog.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvane-inetcpl"));
+    OptionsDialog dialog;
+    if (dialog.exec() == QDialog::Accepted && dialog.browsingDataToBeCleared()) {
+        std::fputs("clear-browsing-data\n", stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+// morvane-notepad: shows the text file named on its command line, read-only.
+#include <QApplication>
+
+#include "tools/notepad/notepad_window.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvane-notepad"));
+    NotepadWindow window;
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        window.openFile(arguments.at(1));
+    window.show();
+    return app.exec();
+}
