@@ -103,6 +103,12 @@ void MainWindowTest::SetUp()
     testing_hooks::setThrowOnEnd(true);
 }
 
+void WebWindowTest::SetUp()
+{
+    MainWindowTest::SetUp();
+    browser_engines::setFactory({});
+}
+
 void MainWindowTest::TearDown()
 {
     testing_hooks::resetWindows();
@@ -127,8 +133,16 @@ void MainWindowTest::startProgram(const char* setupFile, std::vector<std::string
     RegisterExitRoutine(ReleaseGlobals);
     LoadStartWindow(kMainWindowDefinition);
     window_ = elements::find(MainWindow)->widget();
-    window_->resize(1024, 750);
+    // The design size, frame included.
+    WriteProperty(MainWindow, Property::Width, 1024);
+    WriteProperty(MainWindow, Property::Height, 750);
     QCoreApplication::processEvents();
+}
+
+QTabBar* MainWindowTest::findTabBar() const
+{
+    QWidget* strip = control("高级选择夹1");
+    return strip ? strip->findChild<QTabBar*>() : nullptr;
 }
 
 ScriptedEngine* MainWindowTest::engine(std::size_t tab) const

@@ -2,7 +2,13 @@
 // fixture that starts the main window with every file in a temporary folder.
 #pragma once
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QStringList>
+#include <QTabBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -46,7 +52,7 @@ public:
     static ScriptedEngine* of(unsigned element);
 
 private:
-    QWidget* view_;
+    QPointer<QWidget> view_;
     QString address_, title_, status_;
 };
 
@@ -69,10 +75,18 @@ protected:
     {
         return window_ ? window_->findChild<T*>(QString::fromUtf8(name)) : nullptr;
     }
+    QTabBar* tabBar() const { return findTabBar(); }
     QWidget* window_ = nullptr;
 
 private:
+    QTabBar* findTabBar() const;
     QTemporaryDir dir_;
+};
+
+// The main window on the real web engine; run under an X display.
+class WebWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override;
 };
 
 // Lets the event loop run until the condition holds or the time is up.

@@ -1,0 +1,189 @@
+// The main window as its definition makes it, the start-up sequence's visible
+// results, and the two ways in which the program ends.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "app/globals.h"
+#include "browser_window/handlers.h"
+#include "platform/qt/controls.h"
+#include "platform/status_bar.h"
+#include "platform/testing.h"
+#include "platform/windows.h"
+#include "resources/main_window.h"
+#include "support/test_support.h"
+
+namespace {
+
+QStringList captionsOf(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+void writeStartPage(const QString& configDir, const QString& page)
+{
+    QDir().mkpath(configDir + QStringLiteral("/morvane"));
+    QFile file(configDir + QStringLiteral("/morvane/HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main]\n"
+               "\"Start Page\"=\"" + page.toUtf8() + "\"\n\n");
+}
+
+}  // namespace
+
+using MainWindowDefinition = MainWindowTest;
+
+TEST_F(MainWindowDefinition, MenusHoldTheirItemsInOrder)
+{
+    startProgram();
+    auto* bar = window_->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (const QAction* action : bar->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"文件", "查看", "收藏夹", "工具", "帮助"}));
+
+    EXPECT_EQ(captionsOf(control<QMenu>("FileMenu")),
+              (QStringList{"新建标签", "-", "打开", "另存为", "-", "页面设置", "打印", "打印预览",
+                           "-", "关闭", "-", "退出"}));
+    EXPECT_EQ(captionsOf(control<QMenu>("CloseMenu")), (QStringList{"当前页", "所有页"}));
+    EXPECT_EQ(captionsOf(control<QMenu>("ViewMenu")), (QStringList{"源文件"}));
+    EXPECT_EQ(captionsOf(control<QMenu>("FavouritesMenu")),
+              (QStringList{"添加到收藏夹", "整理收藏夹", "-", "我的收藏夹"}));
+    EXPECT_EQ(captionsOf(control<QMenu>("ToolsMenu")),
+              (QStringList{"设置为默认浏览器", "-", "Internet选项"}));
+    EXPECT_EQ(captionsOf(control<QMenu>("HelpMenu")), (QStringList{"关于"}));
+    // The tab strip's pop-up menu is not in the bar.
+    EXPECT_EQ(captionsOf(control<QMenu>("TabContextMenu")), (QStringList{"关闭当前页", "-", "新建标签页"}));
+    for (const QAction* action : control<QMenu>("FileMenu")->actions())
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    EXPECT_FALSE(control<QAction>("SetDefaultBrowserItem")->isChecked());
+}
+
+TEST_F(MainWindowDefinition, ControlsStandWhereTheDefinitionPutsThem)
+{
+    startProgram();
+    EXPECT_EQ(control<QComboBox>("地址")->geometry(), QRect(200, 10, 762, 30));
+    EXPECT_TRUE(control<QComboBox>("地址")->isEditable());
+    EXPECT_EQ(control("超级按钮2")->geometry(), QRect(967, 10, 45, 20));
+    EXPECT_EQ(control<QPushButton>("超级按钮2")->text(), "转 到");
+    EXPECT_EQ(control("超级按钮2")->toolTip(), "左击：访问\n右击：新建标签页访问");
+    EXPECT_EQ(control("工具条1")->geometry(), QRect(0, 0, 200, 40));
+    EXPECT_EQ(control("高级选择夹1")->pos(), QPoint(0, 42));
+    EXPECT_EQ(control("源浏览框")->size(), QSize(0, 0));
+    EXPECT_EQ(control("图片框1")->geometry(), QRect(620, -48, 624, 216));
+
+    QStringList captions;
+    for (const char* name : {"BackButton", "ForwardButton", "StopButton", "RefreshButton", "HomeButton"}) {
+        auto* button = control<QToolButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        captions << button->text();
+    }
+    EXPECT_EQ(captions, (QStringList{"后退", "前进", "停止", "刷新", "首页"}));
+}
+
+TEST_F(MainWindowDefinition, StatusBarHasFourPanesAtTheBottom)
+{
+    startProgram();
+    auto* bar = control<StatusBar>("状态条1");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->paneCount(), 4);
+    EXPECT_EQ(bar->paneText(0), "载入中……");
+    EXPECT_EQ(bar->paneText(1), "");
+    EXPECT_EQ(bar->paneText(2), "");
+    EXPECT_EQ(bar->paneText(3), "Internet");
+    EXPECT_EQ(bar->paneWidth(1), 144);
+    EXPECT_EQ(bar->paneWidth(2), 80);
+    EXPECT_EQ(bar->paneWidth(3), 80);
+    const QWidget* client = bar->parentWidget();
+    EXPECT_EQ(bar->geometry().bottom(), client->height() - 1);
+    window_->resize(800, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->geometry().bottom(), client->height() - 1);
+}
+
+TEST_F(MainWindowDefinition, SongFontRendersChinese)
+{
+    startProgram();
+    const QFont font = control("地址")->font();
+    EXPECT_EQ(font.pixelSize(), 14);
+    EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x8F6C)));  // 转
+    EXPECT_TRUE(QFontMetrics(control("高级选择夹1")->font()).inFont(QChar(0x6B63)));  // 正
+}
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, FirstTabOpensTheRegistryHomePage)
+{
+    writeStartPage(configDir(), QStringLiteral("http://127.0.0.1:9/首页.html"));
+    startProgram();
+    ASSERT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(tabBar()->count(), 1);
+    EXPECT_EQ(tabBar()->currentIndex(), 0);
+    EXPECT_EQ(tabBar()->tabText(0), "");
+    EXPECT_EQ(control<QComboBox>("地址")->currentText(), "http://127.0.0.1:9/首页.html");
+    EXPECT_EQ(engine(0)->calls, QStringList{"navigate:http://127.0.0.1:9/首页.html"});
+    EXPECT_TRUE(engine(0)->view()->isVisibleTo(control("高级选择夹1")));
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(window_->windowTitle(), "");
+    EXPECT_EQ(control<QComboBox>("地址")->count(), 0);
+}
+
+TEST_F(StartUp, MissingOrDamagedRegistryGivesABlankFirstTab)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("\x00\xff garbage [[[\n\"", 16)}) {
+        QDir().mkpath(configDir() + QStringLiteral("/morvane"));
+        QFile file(configDir() + QStringLiteral("/morvane/HKEY_CURRENT_USER.reg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        startProgram();
+        EXPECT_EQ(control<QComboBox>("地址")->currentText(), "");
+        EXPECT_EQ(engine(0)->calls, QStringList{"navigate:"});
+        testing_hooks::resetWindows();
+    }
+}
+
+TEST_F(StartUp, FirstLayoutComesWithTheFirstResize)
+{
+    startProgram();
+    EXPECT_EQ(engine(0)->view()->geometry(), QRect(0, 24, 1014, 638 - 24));
+}
+
+using Ending = MainWindowTest;
+
+TEST_F(Ending, ExitMenuEndsAtOnceWithCodeZeroAndReleasesGlobals)
+{
+    startProgram();
+    OpenInNewTab("about:blank");
+    homePageAddress = "x";
+    try {
+        control<QAction>("ExitItem")->trigger();
+        FAIL() << "the program did not end";
+    } catch (const testing_hooks::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitCode, 0);
+    }
+    EXPECT_TRUE(browsers.empty());
+    EXPECT_EQ(homePageAddress, "");
+}
+
+TEST_F(Ending, ClosingTheWindowEndsTheMessageLoop)
+{
+    startProgram();
+    QTimer::singleShot(0, window_, [this] { window_->close(); });
+    RunMessageLoop();  // returns only once the window has been closed
+    try {
+        EndProgram(0);
+    } catch (const testing_hooks::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitCode, 0);
+    }
+    EXPECT_TRUE(browsers.empty());
+}

@@ -1,0 +1,159 @@
+// Navigation from the address box, the go button and the toolbar, and the
+// displays that follow the browsers' events.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/globals.h"
+#include "browser_window/handlers.h"
+#include "platform/combo_box.h"
+#include "platform/qt/controls.h"
+#include "resources/main_window.h"
+#include "support/test_support.h"
+
+namespace {
+
+class Navigation : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        startProgram();
+        engine(0)->calls.clear();
+    }
+    QComboBox* box() const { return control<QComboBox>("地址"); }
+    void type(const QString& text)
+    {
+        box()->lineEdit()->clear();
+        // Key clicks carry only Latin text; the rest is typed as an input method would.
+        bool latin = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+        if (latin)
+            QTest::keyClicks(box()->lineEdit(), text);
+        else
+            box()->lineEdit()->insert(text);
+    }
+    StatusBar* statusBar() const { return control<StatusBar>("状态条1"); }
+};
+
+}  // namespace
+
+TEST_F(Navigation, EnterSendsTheTextUnchanged)
+{
+    for (const QString& text : {QStringLiteral("  http://127.0.0.1/a  "), QStringLiteral("example.com"),
+                                QStringLiteral("中文 地址"), QString()}) {
+        engine(0)->calls.clear();
+        type(text);
+        QTest::keyClick(box()->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(engine(0)->calls, QStringList{"navigate:" + text});
+        EXPECT_EQ(box()->currentText(), text);
+        EXPECT_EQ(box()->count(), 0);  // typed addresses are never remembered
+    }
+    engine(0)->calls.clear();
+    QTest::keyClick(box()->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(engine(0)->calls, QStringList{"navigate:"});
+}
+
+TEST_F(Navigation, OtherKeysOnlyType)
+{
+    type("abc");
+    QTest::keyClick(box()->lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(box()->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(engine(0)->calls.isEmpty());
+    EXPECT_EQ(box()->currentText(), "abc");
+}
+
+TEST_F(Navigation, ChoosingAnEntryNavigatesToIt)
+{
+    AddComboEntry(地址, "http://127.0.0.1/popular");
+    type("something else");
+    box()->showPopup();
+    QAbstractItemView* view = box()->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_EQ(engine(0)->calls, QStringList{"navigate:http://127.0.0.1/popular"});
+}
+
+TEST_F(Navigation, GoButtonLeftNavigatesRightOpensANewTab)
+{
+    type("http://127.0.0.1/go");
+    QTest::mouseClick(control("超级按钮2"), Qt::LeftButton);
+    EXPECT_EQ(engine(0)->calls, QStringList{"navigate:http://127.0.0.1/go"});
+
+    engine(0)->calls.clear();
+    QTest::mouseClick(control("超级按钮2"), Qt::RightButton);
+    ASSERT_EQ(browsers.size(), 2u);
+    EXPECT_EQ(tabBar()->currentIndex(), 1);
+    EXPECT_EQ(engine(1)->calls, QStringList{"navigate:http://127.0.0.1/go"});
+    EXPECT_TRUE(engine(0)->calls.isEmpty());
+}
+
+TEST_F(Navigation, ToolbarButtonsActOnTheCurrentBrowser)
+{
+    OpenInNewTab("about:blank");
+    engine(1)->calls.clear();
+    for (const char* name : {"BackButton", "ForwardButton", "StopButton", "RefreshButton", "HomeButton"})
+        QTest::mouseClick(control<QToolButton>(name), Qt::LeftButton);
+    EXPECT_EQ(engine(1)->calls, (QStringList{"back", "forward", "stop", "reload", "home"}));
+    EXPECT_TRUE(engine(0)->calls.isEmpty());
+    for (int index : {-1, 5, 100})
+        OnNavToolbarButtonClick(index);
+    EXPECT_EQ(engine(1)->calls.size(), 5);
+}
+
+TEST_F(Navigation, ProgressGoesToTheBarAndBelowHundredToPaneTwo)
+{
+    const struct {
+        int value;
+        const char* pane;
+    } cases[] = {{-5, "已载入 -5%"}, {0, "已载入 0%"}, {37, "已载入 37%"}, {99, "已载入 99%"},
+                 {100, "已载入 99%"}, {150, "已载入 99%"}};
+    for (const auto& c : cases) {
+        engine(0)->reportProgress(c.value);
+        EXPECT_EQ(control<ProgressBar>("多功能条1")->position(), c.value);
+        EXPECT_EQ(statusBar()->paneText(2), c.pane) << c.value;
+    }
+    engine(0)->finishLoad("http://x/", "t");
+    EXPECT_EQ(statusBar()->paneText(2), "已载入完毕");
+}
+
+TEST_F(Navigation, StatusPaneShowsTheCurrentTabsStatusText)
+{
+    OpenInNewTab("about:blank");
+    engine(1)->setStatus("http://x/link");
+    EXPECT_EQ(statusBar()->paneText(0), "http://x/link");
+    // A background tab's event shows the current tab's text, never its own.
+    engine(0)->setStatus("http://x/background");
+    EXPECT_EQ(statusBar()->paneText(0), "http://x/link");
+    engine(1)->setStatus("");
+    EXPECT_EQ(statusBar()->paneText(0), "");
+}
+
+TEST_F(Navigation, TitlesBecomeCaptionsTipsAndWindowCaption)
+{
+    const QString sixteen = QStringLiteral("0123456789abcdef");
+    const QString chinese = QStringLiteral("中文标题一二三四五六七八九十甲乙丙丁");
+    const struct {
+        QString title, caption;
+    } cases[] = {{"", ""}, {sixteen, sixteen}, {sixteen + "g", sixteen}, {chinese, chinese.left(16)}};
+    for (const auto& c : cases) {
+        engine(0)->finishLoad("http://x/page", c.title);
+        EXPECT_EQ(tabBar()->tabText(0), c.caption);
+        EXPECT_EQ(tabBar()->tabToolTip(0), c.title);
+        EXPECT_EQ(window_->windowTitle(), c.title + " - Morvane简洁浏览器 V2.0");
+        EXPECT_EQ(box()->currentText(), "http://x/page");
+    }
+}
+
+TEST_F(Navigation, BackgroundTitleResetsTheBoxToTheCurrentPage)
+{
+    engine(0)->finishLoad("http://x/first", "first");
+    OpenInNewTab("second");
+    engine(1)->finishLoad("http://x/second", "second");
+    type("being typed");
+    engine(0)->setTitle("first, renamed");
+    EXPECT_EQ(box()->currentText(), "http://x/second");
+    EXPECT_EQ(window_->windowTitle(), "second - Morvane简洁浏览器 V2.0");
+    EXPECT_EQ(tabBar()->tabText(0), "first, renamed");
+}
