@@ -150,19 +150,28 @@ public:
     QAction* action() const { return action_; }
     int number(Property property) const override
     {
-        return property == Property::CheckMark && action_->isChecked() ? 1 : 0;
+        return property == Property::CheckMark ? mark_ : 0;
     }
     void setNumber(Property property, int value) override
     {
         if (property != Property::CheckMark)
             return;
+        mark_ = value != 0 ? 1 : 0;
         action_->setCheckable(true);
-        action_->setChecked(value != 0);
+        action_->setChecked(mark_ == 1);
+    }
+    // Qt flips a checkable item's mark on a click; the mark is the program's
+    // to set, so it is put back before the click handler reads it.
+    void click(void (*handler)())
+    {
+        action_->setChecked(mark_ == 1);
+        handler();
     }
 
 private:
     QAction* action_;
     QMenu* menu_;  // the menu this item opens, if any
+    int mark_ = 0;
 };
 
 class FileDialogElement : public Element {
@@ -296,11 +305,14 @@ void buildMenus(const WindowDef& window, Frame* frame)
             action = owner->addSeparator();
         } else {
             action = owner->addAction(caption);
-            if (def.click)
-                QObject::connect(action, &QAction::triggered, frame, [click = def.click] { click(); });
         }
         action->setObjectName(fromText(def.name));
-        elements::add(std::make_unique<MenuItemElement>(def.id, action, opens))->window = window.id;
+        auto* item = static_cast<MenuItemElement*>(
+            elements::add(std::make_unique<MenuItemElement>(def.id, action, opens)));
+        item->window = window.id;
+        if (def.click && !opens && caption != QLatin1String("-"))
+            QObject::connect(action, &QAction::triggered, frame,
+                             [item, click = def.click] { item->click(click); });
     }
 }
 

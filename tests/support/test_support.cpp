@@ -121,14 +121,15 @@ void MainWindowTest::TearDown()
     window_ = nullptr;
 }
 
-void MainWindowTest::startProgram(const char* setupFile, std::vector<std::string> arguments)
+void MainWindowTest::startProgram(std::optional<QByteArray> setupFile, std::vector<std::string> arguments)
 {
     if (setupFile) {
         QFile file(programDir() + QStringLiteral("/setup.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(setupFile);
+        file.write(*setupFile);
     }
     testing_hooks::setCommandLineArguments(std::move(arguments));
+    window_ = nullptr;
     InitGlobals();
     RegisterExitRoutine(ReleaseGlobals);
     LoadStartWindow(kMainWindowDefinition);

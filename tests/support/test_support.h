@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/browser_engine.h"
@@ -62,9 +63,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the main window; the settings file is written first unless
-    // setupFile is null, and arguments stand for the command line.
-    void startProgram(const char* setupFile = "[setup]\r\nno\r\n",
+    // Starts the main window; the settings file is written first unless it
+    // is nullopt, and arguments stand for the command line.
+    void startProgram(std::optional<QByteArray> setupFile = QByteArray("[setup]\r\nno\r\n"),
                       std::vector<std::string> arguments = {});
     QString programDir() const { return dir_.path() + QStringLiteral("/program"); }
     QString dataDir() const { return dir_.path() + QStringLiteral("/data"); }

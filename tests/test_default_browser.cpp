@@ -1,0 +1,153 @@
+// The default-browser setting: the start-up check of the settings file, the
+// question, and the registry writes of both directions.
+#include <QAction>
+
+#include "app/globals.h"
+#include "browser_window/handlers.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/registry_testing.h"
+#include "platform/testing.h"
+#include "platform/windows.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Write {
+    int root;
+    std::string path, text;
+    bool operator==(const Write&) const = default;
+};
+
+class DefaultBrowser : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetRegistryWriteObserver([this](int root, const std::string& path, const std::string& text) {
+            writes.push_back({root, path, text});
+        });
+        testing_hooks::setMessageBoxResponder(
+            [this](const std::string& text, int style, const std::string& title) {
+                asked.push_back(text + "|" + std::to_string(style) + "|" + title);
+                // The main window is still hidden while the question waits.
+                EXPECT_EQ(window_, nullptr);
+                return answer;
+            });
+    }
+    void TearDown() override
+    {
+        SetRegistryWriteObserver({});
+        MainWindowTest::TearDown();
+    }
+    bool checked() const { return control<QAction>("SetDefaultBrowserItem")->isChecked(); }
+    QByteArray setupFile() const
+    {
+        QFile file(programDir() + QStringLiteral("/setup.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    std::string command() const
+    {
+        return (programDir() + "\\").toStdString() + ProgramFileName() + " %1";
+    }
+    std::vector<Write> takeRoleWrites() const
+    {
+        std::vector<Write> expected;
+        for (const char* name : {"htmlfile", "HTTP", "https", "InternetShortcut", "mhtmlfile"}) {
+            expected.push_back({1, std::string(name) + "\\shell\\", "e"});
+            expected.push_back({1, std::string(name) + "\\shell\\e\\command\\", command()});
+        }
+        return expected;
+    }
+
+    std::vector<Write> writes;
+    std::vector<std::string> asked;
+    int answer = 6;
+};
+
+}  // namespace
+
+TEST_F(DefaultBrowser, StartUpReadsTheSettingsFileWithoutAskingOrWriting)
+{
+    const struct {
+        QByteArray content;
+        bool mark;
+    } cases[] = {
+        {"[setup]\r\nyes\r\n", true},
+        {"[setup]\r\nno\r\n", false},
+        {"[setup]\r\nyes", true},
+        {"[setup]\r\nYes\r\n", false},
+        {"[setup]\r\n yes\r\n", false},
+        {"[setup]\r\nyes \r\n", false},
+        {"[setup]\nyes\n", false},
+        {"anything before it[setup]\r\nyes\r\n", true},
+        {"[setup]\r\nno\r\n[setup]\r\nyes\r\n", false},
+        {"[setup]\r\nyes[setup]\r\nno\r\n", true},
+        {"", false},
+        {"[setup]\r\n", false},
+        {QByteArray("\xff\xfe\x00garbage", 10), false},
+    };
+    for (const auto& c : cases) {
+        startProgram(c.content);
+        EXPECT_EQ(checked(), c.mark) << c.content.toStdString();
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(writes.empty());
+        testing_hooks::resetWindows();
+    }
+}
+
+TEST_F(DefaultBrowser, NoFileAndYesTakesTheRole)
+{
+    answer = kAnswerYes;
+    startProgram(std::nullopt);
+    EXPECT_EQ(asked, std::vector<std::string>{"确定将Morvane浏览器设置为默认浏览器吗？|4|友情提示："});
+    EXPECT_EQ(writes, takeRoleWrites());
+    EXPECT_EQ(setupFile(), QByteArray("[setup]\r\nyes\r\n"));
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(setupFileText, "");
+}
+
+TEST_F(DefaultBrowser, NoFileAndNoWritesNothingAndAsksAgain)
+{
+    answer = kAnswerNo;
+    startProgram(std::nullopt);
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(setupFile(), QByteArray("<none>"));
+    EXPECT_FALSE(checked());
+    testing_hooks::resetWindows();
+    startProgram(std::nullopt);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(DefaultBrowser, TwoClicksTakeTheRoleAndGiveItBack)
+{
+    startProgram();
+    control<QAction>("SetDefaultBrowserItem")->trigger();
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(setupFile(), QByteArray("[setup]\r\nyes\r\n"));
+    control<QAction>("SetDefaultBrowserItem")->trigger();
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(setupFile(), QByteArray("[setup]\r\nno\r\n"));
+
+    std::vector<Write> expected = takeRoleWrites();
+    for (const char* name : {"htmlfile", "HTTP", "https", "InternetShortcut", "mhtmlfile"})
+        expected.push_back({1, std::string(name) + "\\shell\\", "open"});
+    EXPECT_EQ(writes, expected);
+    for (const char* name : {"htmlfile", "HTTP", "https", "InternetShortcut", "mhtmlfile"}) {
+        EXPECT_EQ(ReadRegistryText(1, std::string(name) + "\\shell\\"), "open");
+        EXPECT_EQ(ReadRegistryText(1, std::string(name) + "\\shell\\e\\command\\"), command());
+    }
+}
+
+TEST_F(DefaultBrowser, UnwritableFoldersStillChangeTheMark)
+{
+    // A file where the folders should be makes every write fail, also as root.
+    QFile::remove(programDir() + QStringLiteral("/setup.ini"));
+    QDir(programDir()).removeRecursively();
+    QFile(programDir()).open(QIODevice::WriteOnly);
+    QFile(configDir()).open(QIODevice::WriteOnly);
+    answer = kAnswerYes;
+    startProgram(std::nullopt);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(writes.size(), 10u);
+}
