@@ -66,6 +66,14 @@ QPixmap pixmap(QStringView name, QSize size)
     return picture;
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 72, 96, 128})
+        icon.addPixmap(pixmap(u"morvane", QSize(size, size)));
+    return icon;
+}
+
 }  // namespace images
 
 ComboBox::ComboBox(ElementId id, QWidget* parent) : QComboBox(parent), id_(id)

@@ -10,6 +10,7 @@
 
 #include "platform/qt/elements.h"
 
+class QIcon;
 class QToolButton;
 
 // The address box: an editable combo box that reports key presses as
@@ -131,4 +132,6 @@ namespace images {
 // Our own pictures, by the name that a definition stores.
 QString path(QStringView name);
 QPixmap pixmap(QStringView name, QSize size);
+// The program's icon, drawn at each size a desktop asks for.
+QIcon programIcon();
 }  // namespace images

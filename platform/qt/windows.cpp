@@ -226,14 +226,27 @@ QWidget* makeControlWidget(const ControlDef& def, QWidget* parent)
     return nullptr;
 }
 
+// The go button's three colours: at rest, under the pointer, pressed.
+QString buttonStyle(std::span<const Rgb> colours)
+{
+    const auto css = [](Rgb c) { return QColor(c.r, c.g, c.b).name(); };
+    return QStringLiteral("QPushButton { background: %1; border: 1px solid #8aa65a; border-radius: 3px; }"
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:pressed { background: %3; }")
+        .arg(css(colours[0]), css(colours[1]), css(colours[2]));
+}
+
 void applyStoredProperties(const ControlDef& def, QWidget* widget)
 {
     widget->setObjectName(fromText(def.name));
     widget->setFont(fontOf(def.font, widget->font()));
     if (!def.hint.empty())
         widget->setToolTip(fromText(def.hint).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    if (auto* button = qobject_cast<QPushButton*>(widget))
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(fromText(def.caption));
+        if (def.colours.size() == 3)
+            button->setStyleSheet(buttonStyle(def.colours));
+    }
     QPalette palette = widget->palette();
     if (def.background.r >= 0) {
         palette.setColor(QPalette::Window, colour(def.background));
@@ -337,7 +350,7 @@ void LoadStartWindow(const WindowDef& window)
     auto* frame = new Frame;
     frame->setObjectName(fromText(window.name));
     frame->setWindowTitle(fromText(window.caption));
-    frame->setWindowIcon(QIcon(images::path(u"morvane")));
+    frame->setWindowIcon(images::programIcon());
     if (window.background.r >= 0) {
         QPalette palette = frame->palette();
         palette.setColor(QPalette::Window, colour(window.background));
