@@ -34,8 +34,8 @@ namespace {
 constexpr std::string_view kEntryName = "morvane.desktop";
 
 struct WebClass {
-  std::string_view name;
-  std::string_view mimeType;
+    std::string_view name;
+    std::string_view mimeType;
 };
 
 constexpr WebClass kWebClasses[] = {
@@ -48,288 +48,374 @@ constexpr WebClass kWebClasses[] = {
 
 using registry_format::sameName;
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-QByteArray bytesOf(const std::string& text) { return QByteArray::fromStdString(text); }
+QByteArray bytesOf(const std::string& text)
+{
+    return QByteArray::fromStdString(text);
+}
 
-std::string textOf(const QByteArray& bytes) { return bytes.toStdString(); }
+std::string textOf(const QByteArray& bytes)
+{
+    return bytes.toStdString();
+}
 
 // ---- The registry side -------------------------------------------------
 
-const WebClass* webClassNamed(std::string_view name) {
-  for (const WebClass& webClass : kWebClasses)
-    if (sameName(webClass.name, name)) return &webClass;
-  return nullptr;
+const WebClass* webClassNamed(std::string_view name)
+{
+    for (const WebClass& webClass : kWebClasses)
+        if (sameName(webClass.name, name))
+            return &webClass;
+    return nullptr;
 }
 
-std::vector<std::string_view> components(std::string_view path) {
-  std::vector<std::string_view> parts;
-  for (size_t start = 0;;) {
-    const size_t end = path.find('\\', start);
-    parts.push_back(path.substr(start, end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
+std::vector<std::string_view> components(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = path.find('\\', start);
+        parts.push_back(path.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
 }
 
-std::string currentVerb(const WebClass& webClass) {
-  return ReadRegistryText(kClassesRoot, std::string(webClass.name) + "\\shell\\").value_or("");
+std::string currentVerb(const WebClass& webClass)
+{
+    return ReadRegistryText(kClassesRoot, std::string(webClass.name) + "\\shell\\").value_or("");
 }
 
 // The web class whose opener the write at `path` may have changed.
-const WebClass* affectedClass(std::string_view path) {
-  const auto parts = components(path);
-  const WebClass* webClass = parts.size() >= 3 ? webClassNamed(parts[0]) : nullptr;
-  if (!webClass || !sameName(parts[1], "shell") || !parts.back().empty()) return nullptr;
-  if (parts.size() == 3) return webClass;  // the default verb itself
-  if (parts.size() == 5 && sameName(parts[3], "command") && sameName(parts[2], currentVerb(*webClass)))
-    return webClass;
-  return nullptr;
+const WebClass* affectedClass(std::string_view path)
+{
+    const auto parts = components(path);
+    const WebClass* webClass = parts.size() >= 3 ? webClassNamed(parts[0]) : nullptr;
+    if (!webClass || !sameName(parts[1], "shell") || !parts.back().empty())
+        return nullptr;
+    if (parts.size() == 3)
+        return webClass;  // the default verb itself
+    if (parts.size() == 5 && sameName(parts[3], "command") && sameName(parts[2], currentVerb(*webClass)))
+        return webClass;
+    return nullptr;
 }
 
 // "open" is the system's own verb: pointing back at it hands the type back.
-std::optional<QString> execFor(const WebClass& webClass) {
-  const std::string verb = currentVerb(webClass);
-  if (verb.empty() || sameName(verb, "open")) return std::nullopt;
-  const auto command = ReadRegistryText(kClassesRoot, std::string(webClass.name) + "\\shell\\" + verb + "\\command\\");
-  return command ? execLineFor(*command) : std::nullopt;
+std::optional<QString> execFor(const WebClass& webClass)
+{
+    const std::string verb = currentVerb(webClass);
+    if (verb.empty() || sameName(verb, "open"))
+        return std::nullopt;
+    const auto command =
+        ReadRegistryText(kClassesRoot, std::string(webClass.name) + "\\shell\\" + verb + "\\command\\");
+    return command ? execLineFor(*command) : std::nullopt;
 }
 
 // ---- Locations -----------------------------------------------------------
 
-QString xdgFolder(const char* variable, const char* fallback) {
-  const QString value = qEnvironmentVariable(variable);
-  if (!value.isEmpty() && QDir::isAbsolutePath(value)) return value;
-  return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
+QString xdgFolder(const char* variable, const char* fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return value;
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
 }
 
-QString mimeAppsPath() { return xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/mimeapps.list"); }
-
-QString desktopEntryPath() {
-  return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/applications/") + fromUtf8(kEntryName);
+QString mimeAppsPath()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/mimeapps.list");
 }
 
-QString beforePath() { return paths::configFolder() + QStringLiteral("/default-apps-before.txt"); }
+QString desktopEntryPath()
+{
+    return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/applications/") +
+           fromUtf8(kEntryName);
+}
+
+QString beforePath()
+{
+    return paths::configFolder() + QStringLiteral("/default-apps-before.txt");
+}
 
 // ---- The desktop entry -------------------------------------------------
 
-void writeDesktopEntry(const QString& exec, const std::vector<std::string_view>& types) {
-  QString mimeTypes;
-  for (std::string_view type : types) mimeTypes += fromUtf8(type) + QLatin1Char(';');
-  const QString text = QStringLiteral(
-                           "[Desktop Entry]\nType=Application\nName=Morvane\nExec=%1\nMimeType=%2\n"
-                           "Terminal=false\nCategories=Network;WebBrowser;\n")
-                           .arg(exec, mimeTypes);
-  if (!store_file::writeWhole(desktopEntryPath(), text.toUtf8()))
-    qWarning() << "Could not register Morvane with the desktop as a web browser";
+void writeDesktopEntry(const QString& exec, const std::vector<std::string_view>& types)
+{
+    QString mimeTypes;
+    for (std::string_view type : types)
+        mimeTypes += fromUtf8(type) + QLatin1Char(';');
+    const QString text = QStringLiteral(
+                             "[Desktop Entry]\nType=Application\nName=Morvane\nExec=%1\nMimeType=%2\n"
+                             "Terminal=false\nCategories=Network;WebBrowser;\n")
+                             .arg(exec, mimeTypes);
+    if (!store_file::writeWhole(desktopEntryPath(), text.toUtf8()))
+        qWarning() << "Could not register Morvane with the desktop as a web browser";
 }
 
-void removeDesktopEntry() {
-  QFile entry(desktopEntryPath());
-  if (entry.exists() && !entry.remove())
-    qWarning() << "Cannot remove" << entry.fileName() << ":" << entry.errorString();
+void removeDesktopEntry()
+{
+    QFile entry(desktopEntryPath());
+    if (entry.exists() && !entry.remove())
+        qWarning() << "Cannot remove" << entry.fileName() << ":" << entry.errorString();
 }
 
 // Every web class that currently names a program, with its Exec line.
-std::vector<std::pair<std::string_view, QString>> heldTypes() {
-  std::vector<std::pair<std::string_view, QString>> held;
-  for (const WebClass& webClass : kWebClasses)
-    if (auto exec = execFor(webClass)) held.emplace_back(webClass.mimeType, *exec);
-  return held;
+std::vector<std::pair<std::string_view, QString>> heldTypes()
+{
+    std::vector<std::pair<std::string_view, QString>> held;
+    for (const WebClass& webClass : kWebClasses)
+        if (auto exec = execFor(webClass))
+            held.emplace_back(webClass.mimeType, *exec);
+    return held;
 }
 
-void updateDesktopEntry(const std::optional<QString>& exec) {
-  const auto held = heldTypes();
-  if (held.empty()) {
-    removeDesktopEntry();
-    return;
-  }
-  std::vector<std::string_view> types;
-  for (const auto& entry : held) types.push_back(entry.first);
-  writeDesktopEntry(exec.value_or(held.front().second), types);
+void updateDesktopEntry(const std::optional<QString>& exec)
+{
+    const auto held = heldTypes();
+    if (held.empty()) {
+        removeDesktopEntry();
+        return;
+    }
+    std::vector<std::string_view> types;
+    for (const auto& entry : held)
+        types.push_back(entry.first);
+    writeDesktopEntry(exec.value_or(held.front().second), types);
 }
 
 // ---- Earlier defaults ----------------------------------------------------
 
 struct BeforeLines {
-  bool readable = true;
-  std::vector<std::string> lines;
+    bool readable = true;
+    std::vector<std::string> lines;
 };
 
-BeforeLines loadBefore() {
-  const auto file = store_file::readWhole(beforePath());
-  BeforeLines before{file.status != store_file::ReadStatus::Unreadable, {}};
-  for (const QByteArray& line : file.bytes.split('\n'))
-    if (!line.trimmed().isEmpty()) before.lines.push_back(textOf(line.trimmed()));
-  return before;
+BeforeLines loadBefore()
+{
+    const auto file = store_file::readWhole(beforePath());
+    BeforeLines before{file.status != store_file::ReadStatus::Unreadable, {}};
+    for (QByteArray line : file.bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            before.lines.push_back(textOf(line));  // verbatim, to be put back as it was
+    }
+    return before;
 }
 
-bool saveBefore(const BeforeLines& before) {
-  std::string text;
-  for (const std::string& line : before.lines) text += line + '\n';
-  if (!text.empty()) return store_file::writeWhole(beforePath(), bytesOf(text));
-  QFile file(beforePath());
-  return !file.exists() || file.remove();
+bool saveBefore(const BeforeLines& before)
+{
+    std::string text;
+    for (const std::string& line : before.lines)
+        text += line + '\n';
+    if (!text.empty())
+        return store_file::writeWhole(beforePath(), bytesOf(text));
+    QFile file(beforePath());
+    return !file.exists() || file.remove();
 }
 
 // Sets (or with nothing, forgets) the earlier line of `type`.
-void setBefore(BeforeLines& before, std::string_view type, const std::optional<std::string>& line) {
-  std::erase_if(before.lines, [&](const std::string& kept) { return sameName(mimeapps_list::keyOf(kept), type); });
-  if (line) before.lines.push_back(*line);
+void setBefore(BeforeLines& before, std::string_view type, const std::optional<std::string>& line)
+{
+    std::erase_if(before.lines,
+                  [&](const std::string& kept) { return sameName(mimeapps_list::keyOf(kept), type); });
+    if (line)
+        before.lines.push_back(*line);
 }
 
-std::optional<std::string> earlierLine(const BeforeLines& before, std::string_view type) {
-  for (const std::string& line : before.lines)
-    if (sameName(mimeapps_list::keyOf(line), type)) return line;
-  return std::nullopt;
+std::optional<std::string> earlierLine(const BeforeLines& before, std::string_view type)
+{
+    for (const std::string& line : before.lines)
+        if (sameName(mimeapps_list::keyOf(line), type))
+            return line;
+    return std::nullopt;
 }
 
 // ---- mimeapps.list -------------------------------------------------------
 
-bool isOurs(const std::optional<std::string>& line) {
-  return line && mimeapps_list::firstEntry(*line) == kEntryName;
+bool isOurs(const std::optional<std::string>& line)
+{
+    return line && mimeapps_list::firstEntry(*line) == kEntryName;
 }
 
-void takeDefault(std::string_view type) {
-  const auto file = store_file::readWhole(mimeAppsPath());
-  if (file.status == store_file::ReadStatus::Unreadable) return;
-  const std::string content = textOf(file.bytes);
-  const auto line = mimeapps_list::entryLine(content, type);
-  if (isOurs(line)) return;
-  BeforeLines before = loadBefore();
-  setBefore(before, type, line);
-  if (!before.readable || !saveBefore(before)) {
-    qWarning() << "Cannot keep the earlier default for" << fromUtf8(type) << "; leaving it in place";
-    return;
-  }
-  const std::string ours = std::string(type) + "=" + std::string(kEntryName) + ";";
-  store_file::writeWhole(mimeAppsPath(), bytesOf(mimeapps_list::withEntryLine(content, type, ours)));
+void takeDefault(std::string_view type)
+{
+    const auto file = store_file::readWhole(mimeAppsPath());
+    if (file.status == store_file::ReadStatus::Unreadable)
+        return;
+    const std::string content = textOf(file.bytes);
+    const auto line = mimeapps_list::entryLine(content, type);
+    if (isOurs(line))
+        return;
+    BeforeLines before = loadBefore();
+    setBefore(before, type, line);
+    if (!before.readable || !saveBefore(before)) {
+        qWarning() << "Cannot keep the earlier default for" << fromUtf8(type) << "; leaving it in place";
+        return;
+    }
+    const std::string ours = std::string(type) + "=" + std::string(kEntryName) + ";";
+    store_file::writeWhole(mimeAppsPath(), bytesOf(mimeapps_list::withEntryLine(content, type, ours)));
 }
 
-void releaseDefault(std::string_view type) {
-  const auto file = store_file::readWhole(mimeAppsPath());
-  const std::string content = textOf(file.bytes);
-  if (file.status != store_file::ReadStatus::Ok || !isOurs(mimeapps_list::entryLine(content, type))) return;
-  BeforeLines before = loadBefore();
-  if (!before.readable) return;  // without it the earlier default could not come back
-  const std::string restored = mimeapps_list::withEntryLine(content, type, earlierLine(before, type));
-  if (!store_file::writeWhole(mimeAppsPath(), bytesOf(restored))) return;
-  setBefore(before, type, std::nullopt);
-  if (!saveBefore(before)) qWarning() << "Cannot update" << beforePath();
+void releaseDefault(std::string_view type)
+{
+    const auto file = store_file::readWhole(mimeAppsPath());
+    const std::string content = textOf(file.bytes);
+    if (file.status != store_file::ReadStatus::Ok || !isOurs(mimeapps_list::entryLine(content, type)))
+        return;
+    BeforeLines before = loadBefore();
+    if (!before.readable)
+        return;  // without it the earlier default could not come back
+    const std::string restored = mimeapps_list::withEntryLine(content, type, earlierLine(before, type));
+    if (!store_file::writeWhole(mimeAppsPath(), bytesOf(restored)))
+        return;
+    setBefore(before, type, std::nullopt);
+    if (!saveBefore(before))
+        qWarning() << "Cannot update" << beforePath();
 }
 
-void applyOpener(const WebClass& webClass) {
-  const auto exec = execFor(webClass);
-  if (exec) {
-    updateDesktopEntry(exec);
-    takeDefault(webClass.mimeType);
-  } else {
-    releaseDefault(webClass.mimeType);
-    updateDesktopEntry(std::nullopt);
-  }
+void applyOpener(const WebClass& webClass)
+{
+    const auto exec = execFor(webClass);
+    if (exec) {
+        updateDesktopEntry(exec);
+        takeDefault(webClass.mimeType);
+    } else {
+        releaseDefault(webClass.mimeType);
+        updateDesktopEntry(std::nullopt);
+    }
 }
 
 // ---- Commands --------------------------------------------------------------
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // The absolute path of the executable file that a Windows-style path names;
 // a bare name is looked up on PATH. Empty when there is none.
-QString executableAt(std::string_view windowsPath) {
-  if (windowsPath.empty()) return {};
-  if (windowsPath.find_first_of("\\/") == std::string_view::npos)
-    return QStandardPaths::findExecutable(fromUtf8(windowsPath));
-  const QFileInfo file(paths::localPath(windowsPath));
-  return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+QString executableAt(std::string_view windowsPath)
+{
+    if (windowsPath.empty())
+        return {};
+    if (windowsPath.find_first_of("\\/") == std::string_view::npos)
+        return QStandardPaths::findExecutable(fromUtf8(windowsPath));
+    const QFileInfo file(paths::localPath(windowsPath));
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
 }
 
 struct SplitCommand {
-  QString program;
-  std::string_view arguments;
+    QString program;
+    std::string_view arguments;
 };
 
 // Like Windows: a quoted program path, or else the longest blank-separated
 // prefix that names an existing executable.
-std::optional<SplitCommand> splitCommand(std::string_view command) {
-  if (command.starts_with('"')) {
-    const size_t close = command.find('"', 1);
-    const std::string_view inner = command.substr(1, close == std::string_view::npos ? close : close - 1);
-    const QString program = executableAt(inner);
-    if (program.isEmpty()) return std::nullopt;
-    return SplitCommand{program, close == std::string_view::npos ? std::string_view() : command.substr(close + 1)};
-  }
-  for (size_t end = command.size(); end > 0;) {
-    const QString program = executableAt(command.substr(0, end));
-    if (!program.isEmpty()) return SplitCommand{program, command.substr(end)};
-    end = command.find_last_of(" \t", end - 1);
-    while (end != std::string_view::npos && end > 0 && isBlank(command[end - 1])) --end;
-    if (end == std::string_view::npos) break;
-  }
-  return std::nullopt;
+std::optional<SplitCommand> splitCommand(std::string_view command)
+{
+    if (command.starts_with('"')) {
+        const size_t close = command.find('"', 1);
+        const std::string_view inner = command.substr(1, close == std::string_view::npos ? close : close - 1);
+        const QString program = executableAt(inner);
+        if (program.isEmpty())
+            return std::nullopt;
+        return SplitCommand{program,
+                            close == std::string_view::npos ? std::string_view() : command.substr(close + 1)};
+    }
+    for (size_t end = command.size(); end > 0;) {
+        const QString program = executableAt(command.substr(0, end));
+        if (!program.isEmpty())
+            return SplitCommand{program, command.substr(end)};
+        end = command.find_last_of(" \t", end - 1);
+        while (end != std::string_view::npos && end > 0 && isBlank(command[end - 1]))
+            --end;
+        if (end == std::string_view::npos)
+            break;
+    }
+    return std::nullopt;
 }
 
 // One Exec argument, quoted and escaped as the desktop entry rules ask.
-QString execArgument(const QString& argument) {
-  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-  QString text = argument;
-  text.replace(QLatin1Char('%'), QStringLiteral("%%"));
-  const bool needsQuotes = text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) {
-                             return reserved.contains(c);
-                           });
-  if (!needsQuotes) return text;
-  QString quoted = QStringLiteral("\"");
-  for (QChar c : text) {
-    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-      quoted += QLatin1Char('\\');
-    quoted += c;
-  }
-  return quoted + QLatin1Char('"');
+QString execArgument(const QString& argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString text = argument;
+    text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    const bool needsQuotes =
+        text.isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return reserved.contains(c); });
+    if (!needsQuotes)
+        return text;
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    return quoted + QLatin1Char('"');
 }
 
 // The string escapes of the desktop entry file itself, applied last.
-QString escapedValue(const QString& value) {
-  QString escaped;
-  for (QChar c : value) {
-    if (c == QLatin1Char('\\')) escaped += QStringLiteral("\\\\");
-    else if (c == QLatin1Char('\n')) escaped += QStringLiteral("\\n");
-    else if (c == QLatin1Char('\t')) escaped += QStringLiteral("\\t");
-    else if (c == QLatin1Char('\r')) escaped += QStringLiteral("\\r");
-    else escaped += c;
-  }
-  return escaped;
+QString escapedValue(const QString& value)
+{
+    QString escaped;
+    for (QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
-bool isAddressPlaceholder(const QString& argument) {
-  return argument == QLatin1String("%1") || argument.compare(QLatin1String("%L"), Qt::CaseInsensitive) == 0;
+bool isAddressPlaceholder(const QString& argument)
+{
+    return argument == QLatin1String("%1") || argument.compare(QLatin1String("%L"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
-std::optional<QString> execLineFor(std::string_view command) {
-  const auto split = splitCommand(trimmed(command));
-  if (!split) {
-    qWarning() << "The command" << fromUtf8(command) << "names no program here";
-    return std::nullopt;
-  }
-  QString exec = execArgument(split->program);
-  bool hasAddress = false;
-  for (const QString& argument : command_line::splitWindowsCommandLine(split->arguments)) {
-    const bool address = isAddressPlaceholder(argument);
-    exec += QLatin1Char(' ') + (address ? QStringLiteral("%u") : execArgument(argument));
-    hasAddress = hasAddress || address;
-  }
-  if (!hasAddress) exec += QStringLiteral(" %u");  // the shell passes the address anyway
-  return escapedValue(exec);
+std::optional<QString> execLineFor(std::string_view command)
+{
+    const auto split = splitCommand(trimmed(command));
+    if (!split) {
+        qWarning() << "The command" << fromUtf8(command) << "names no program here";
+        return std::nullopt;
+    }
+    QString exec = execArgument(split->program);
+    bool hasAddress = false;
+    for (const QString& argument : command_line::splitWindowsCommandLine(split->arguments)) {
+        const bool address = isAddressPlaceholder(argument);
+        exec += QLatin1Char(' ') + (address ? QStringLiteral("%u") : execArgument(argument));
+        hasAddress = hasAddress || address;
+    }
+    if (!hasAddress)
+        exec += QStringLiteral(" %u");  // the shell passes the address anyway
+    return escapedValue(exec);
 }
 
-void classesRootWritten(std::string_view path) {
-  if (const WebClass* webClass = affectedClass(path)) applyOpener(*webClass);
+void classesRootWritten(std::string_view path)
+{
+    if (const WebClass* webClass = affectedClass(path))
+        applyOpener(*webClass);
 }
 
 }  // namespace desktop_defaults

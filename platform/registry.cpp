@@ -17,108 +17,132 @@ namespace {
 
 using WriteObserver = std::function<void(int, const std::string&, const std::string&)>;
 
-WriteObserver& writeObserver() {
-  static WriteObserver observer;
-  return observer;
+WriteObserver& writeObserver()
+{
+    static WriteObserver observer;
+    return observer;
 }
 
 // Serialises read-modify-write cycles of this process on the store files.
-std::mutex& storeMutex() {
-  static std::mutex mutex;
-  return mutex;
+std::mutex& storeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
-std::string_view rootName(int root) {
-  switch (root) {
-    case kClassesRoot: return "HKEY_CLASSES_ROOT";
-    case kCurrentUser: return "HKEY_CURRENT_USER";
-    default: return {};
-  }
+std::string_view rootName(int root)
+{
+    switch (root) {
+        case kClassesRoot: return "HKEY_CLASSES_ROOT";
+        case kCurrentUser: return "HKEY_CURRENT_USER";
+        default: return {};
+    }
 }
 
-QString storePath(std::string_view name) {
-  const QString folder = paths::configFolder();
-  if (folder.isEmpty()) return {};
-  return folder + QLatin1Char('/') + QString::fromLatin1(name.data(), qsizetype(name.size())) +
-         QStringLiteral(".reg");
+QString storePath(std::string_view name)
+{
+    const QString folder = paths::configFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + QString::fromLatin1(name.data(), qsizetype(name.size())) +
+           QStringLiteral(".reg");
 }
 
-registry_format::Parsed parseStore(const QString& path, const QByteArray& bytes, std::string_view name) {
-  auto parsed = registry_format::parse(std::string_view(bytes.constData(), size_t(bytes.size())), name);
-  if (parsed.headerMissing) qWarning() << "Registry file" << path << "lacks its REGEDIT4 header";
-  if (parsed.skippedLines > 0)
-    qWarning() << "Registry file" << path << "has" << parsed.skippedLines
-               << "unreadable line(s), skipped; the first is line" << parsed.firstSkippedLine;
-  return parsed;
+registry_format::Parsed parseStore(const QString& path, const QByteArray& bytes, std::string_view name)
+{
+    auto parsed = registry_format::parse(std::string_view(bytes.constData(), size_t(bytes.size())), name);
+    if (parsed.headerMissing)
+        qWarning() << "Registry file" << path << "lacks its REGEDIT4 header";
+    if (parsed.skippedLines > 0)
+        qWarning() << "Registry file" << path << "has" << parsed.skippedLines
+                   << "unreadable line(s), skipped; the first is line" << parsed.firstSkippedLine;
+    return parsed;
 }
 
 // Keeps the damaged original beside the store before it is replaced.
-bool keepDamagedCopy(const QString& path, const QByteArray& original) {
-  const QString copy = store_file::freeDamagedCopyName(path);
-  if (!store_file::writeWhole(copy, original)) return false;
-  qWarning() << "Kept the damaged registry file" << path << "as" << copy;
-  return true;
+bool keepDamagedCopy(const QString& path, const QByteArray& original)
+{
+    const QString copy = store_file::freeDamagedCopyName(path);
+    if (!store_file::writeWhole(copy, original))
+        return false;
+    qWarning() << "Kept the damaged registry file" << path << "as" << copy;
+    return true;
 }
 
-bool writeStore(int root, std::string_view path, std::string_view text) {
-  const std::string_view name = rootName(root);
-  const auto target = registry_format::splitValuePath(path);
-  if (name.empty() || !target) {
-    qWarning() << "Registry write refused: root" << root << "path" << QString::fromUtf8(path.data(), qsizetype(path.size()));
-    return false;
-  }
-  const QString file = storePath(name);
-  if (file.isEmpty() || !QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
-    qWarning() << "Registry write failed: no config folder for" << file;
-    return false;
-  }
-  const auto old = store_file::readWhole(file);
-  if (old.status == store_file::ReadStatus::Unreadable) return false;  // never replace what we cannot see
-  auto parsed = parseStore(file, old.bytes, name);
-  if (parsed.damaged() && !keepDamagedCopy(file, old.bytes)) return false;
-  parsed.store.setText(target->keyPath, target->valueName, text);
-  return store_file::writeWhole(file, QByteArray::fromStdString(registry_format::serialize(parsed.store, name)));
+bool writeStore(int root, std::string_view path, std::string_view text)
+{
+    const std::string_view name = rootName(root);
+    const auto target = registry_format::splitValuePath(path);
+    if (name.empty() || !target) {
+        qWarning() << "Registry write refused: root" << root << "path"
+                   << QString::fromUtf8(path.data(), qsizetype(path.size()));
+        return false;
+    }
+    const QString file = storePath(name);
+    if (file.isEmpty() || !QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
+        qWarning() << "Registry write failed: no config folder for" << file;
+        return false;
+    }
+    const auto old = store_file::readWhole(file);
+    if (old.status == store_file::ReadStatus::Unreadable)
+        return false;  // never replace what we cannot see
+    auto parsed = parseStore(file, old.bytes, name);
+    if (parsed.damaged() && !keepDamagedCopy(file, old.bytes))
+        return false;
+    parsed.store.setText(target->keyPath, target->valueName, text);
+    return store_file::writeWhole(file,
+                                  QByteArray::fromStdString(registry_format::serialize(parsed.store, name)));
 }
 
-std::optional<std::string> readStore(int root, std::string_view path) {
-  const std::string_view name = rootName(root);
-  const auto target = registry_format::splitValuePath(path);
-  if (name.empty() || !target) {
-    qWarning() << "Registry read refused: root" << root << "path" << QString::fromUtf8(path.data(), qsizetype(path.size()));
-    return std::nullopt;
-  }
-  const QString file = storePath(name);
-  std::lock_guard lock(storeMutex());
-  const auto content = store_file::readWhole(file);
-  if (content.status != store_file::ReadStatus::Ok) return std::nullopt;
-  return parseStore(file, content.bytes, name).store.text(target->keyPath, target->valueName);
+std::optional<std::string> readStore(int root, std::string_view path)
+{
+    const std::string_view name = rootName(root);
+    const auto target = registry_format::splitValuePath(path);
+    if (name.empty() || !target) {
+        qWarning() << "Registry read refused: root" << root << "path"
+                   << QString::fromUtf8(path.data(), qsizetype(path.size()));
+        return std::nullopt;
+    }
+    const QString file = storePath(name);
+    std::lock_guard lock(storeMutex());
+    const auto content = store_file::readWhole(file);
+    if (content.status != store_file::ReadStatus::Ok)
+        return std::nullopt;
+    return parseStore(file, content.bytes, name).store.text(target->keyPath, target->valueName);
 }
 
 }  // namespace
 
-void SetRegistryWriteObserver(WriteObserver observer) { writeObserver() = std::move(observer); }
-
-std::optional<std::string> ReadRegistryText(int root, std::string_view path) {
-  try {
-    return readStore(root, path);
-  } catch (const std::exception& error) {
-    qWarning() << "Registry read failed:" << error.what();
-    return std::nullopt;
-  }
+void SetRegistryWriteObserver(WriteObserver observer)
+{
+    writeObserver() = std::move(observer);
 }
 
-bool WriteRegistryText(int root, std::string_view path, std::string_view text) {
-  try {
-    if (writeObserver()) writeObserver()(root, std::string(path), std::string(text));
-    bool written = false;
-    {
-      std::lock_guard lock(storeMutex());
-      written = writeStore(root, path, text);
+std::optional<std::string> ReadRegistryText(int root, std::string_view path)
+{
+    try {
+        return readStore(root, path);
+    } catch (const std::exception& error) {
+        qWarning() << "Registry read failed:" << error.what();
+        return std::nullopt;
     }
-    if (written && root == kClassesRoot) desktop_defaults::classesRootWritten(path);
-    return written;
-  } catch (const std::exception& error) {
-    qWarning() << "Registry write failed:" << error.what();
-    return false;
-  }
+}
+
+bool WriteRegistryText(int root, std::string_view path, std::string_view text)
+{
+    try {
+        if (writeObserver())
+            writeObserver()(root, std::string(path), std::string(text));
+        bool written = false;
+        {
+            std::lock_guard lock(storeMutex());
+            written = writeStore(root, path, text);
+        }
+        if (written && root == kClassesRoot)
+            desktop_defaults::classesRootWritten(path);
+        return written;
+    } catch (const std::exception& error) {
+        qWarning() << "Registry write failed:" << error.what();
+        return false;
+    }
 }

@@ -9,39 +9,39 @@
 namespace registry_format {
 
 struct Value {
-  std::string name;  // empty for the key's default value, written "@"
-  std::string text;
+    std::string name;  // empty for the key's default value, written "@"
+    std::string text;
 };
 
 struct Key {
-  std::string path;  // components joined by "\", empty for the root itself
-  std::vector<Value> values;
+    std::string path;  // components joined by "\", empty for the root itself
+    std::vector<Value> values;
 };
 
 // Keys and values in the order they were first created. Names compare
 // case-insensitively but keep the spelling they were created with.
 struct Store {
-  std::vector<Key> keys;
+    std::vector<Key> keys;
 
-  const Key* findKey(std::string_view path) const;
-  std::optional<std::string> text(std::string_view keyPath, std::string_view valueName) const;
-  // Creates the key, and every missing key above it, on the way.
-  void setText(std::string_view keyPath, std::string_view valueName, std::string_view text);
+    const Key* findKey(std::string_view path) const;
+    std::optional<std::string> text(std::string_view keyPath, std::string_view valueName) const;
+    // Creates the key, and every missing key above it, on the way.
+    void setText(std::string_view keyPath, std::string_view valueName, std::string_view text);
 };
 
 struct Parsed {
-  Store store;
-  bool headerMissing = false;
-  int skippedLines = 0;    // lines that could not be understood
-  int firstSkippedLine = 0;  // 1-based, 0 when none
-  bool damaged() const { return headerMissing || skippedLines > 0; }
+    Store store;
+    bool headerMissing = false;
+    int skippedLines = 0;      // lines that could not be understood
+    int firstSkippedLine = 0;  // 1-based, 0 when none
+    bool damaged() const { return headerMissing || skippedLines > 0; }
 };
 
 // Splits "Key\Sub\Value" into key path and value name; "Key\Sub\" names the
 // default value. Nothing when a key component is empty.
 struct ValuePath {
-  std::string keyPath;
-  std::string valueName;
+    std::string keyPath;
+    std::string valueName;
 };
 std::optional<ValuePath> splitValuePath(std::string_view path);
 

@@ -10,8 +10,8 @@ namespace store_file {
 enum class ReadStatus { Ok, Missing, Unreadable };
 
 struct ReadResult {
-  ReadStatus status = ReadStatus::Missing;
-  QByteArray bytes;
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;
 };
 
 ReadResult readWhole(const QString& path);

@@ -96,7 +96,8 @@ TEST_F(RegistryTest, TextsRoundTripWhateverTheyHold)
         EXPECT_EQ(ReadRegistryText(kCurrentUser, valuePath), texts[i]) << "case " << i;
     }
     for (size_t i = 0; i < texts.size(); ++i)  // later writes spoilt none of them
-        EXPECT_EQ(ReadRegistryText(kCurrentUser, "Key\\\"name\" 名 " + std::to_string(i)), texts[i]) << "case " << i;
+        EXPECT_EQ(ReadRegistryText(kCurrentUser, "Key\\\"name\" 名 " + std::to_string(i)), texts[i])
+            << "case " << i;
 }
 
 TEST_F(RegistryTest, WritesRegedit4TextInCreationOrderKeepingFirstSpellings)
@@ -142,20 +143,23 @@ TEST_F(RegistryTest, DamagedFilesGiveWhatIsParseable)
 {
     const std::vector<DamagedCase> cases = {
         {"no header", "[HKEY_CURRENT_USER\\Key]\n\"good\"=\"1\"\n", "1", std::nullopt},
-        {"garbage line", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\nwhat is this\n\"good\"=\"1\"\n", "1", std::nullopt},
+        {"garbage line", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\nwhat is this\n\"good\"=\"1\"\n", "1",
+         std::nullopt},
         {"unterminated quote", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"bad\"=\"open\n\"good\"=\"1\"\n", "1",
          std::nullopt},
-        {"unknown escape", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"bad\"=\"\\q\"\n\"good\"=\"1\"\n", "1", std::nullopt},
+        {"unknown escape", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"bad\"=\"\\q\"\n\"good\"=\"1\"\n", "1",
+         std::nullopt},
         {"value before any key", "REGEDIT4\n\"bad\"=\"0\"\n[HKEY_CURRENT_USER\\Key]\n\"good\"=\"1\"\n", "1",
          std::nullopt},
         {"values under a foreign root", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Key]\n\"bad\"=\"0\"\n", std::nullopt,
          std::nullopt},
-        {"unclosed key line", "REGEDIT4\n[HKEY_CURRENT_USER\\Key\n\"bad\"=\"0\"\n", std::nullopt, std::nullopt},
+        {"unclosed key line", "REGEDIT4\n[HKEY_CURRENT_USER\\Key\n\"bad\"=\"0\"\n", std::nullopt,
+         std::nullopt},
         {"dword value", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"bad\"=dword:00000001\n\"good\"=\"1\"\n", "1",
          std::nullopt},
         {"binary junk", QByteArray("\x00\xff\xfe[\"\x01\n=\"@", 11), std::nullopt, std::nullopt},
-        {"text after the closing quote", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"bad\"=\"0\" x\n", std::nullopt,
-         std::nullopt},
+        {"text after the closing quote", "REGEDIT4\n[HKEY_CURRENT_USER\\Key]\n\"bad\"=\"0\" x\n",
+         std::nullopt, std::nullopt},
     };
     for (const DamagedCase& c : cases) {
         writeFile(storePath(), c.content);
@@ -177,7 +181,8 @@ TEST_F(RegistryTest, WritingIntoADamagedFileKeepsEachOriginalAside)
     EXPECT_EQ(readFile(storePath() + ".damaged"), first);
     EXPECT_EQ(readFile(storePath() + ".damaged.1"), second);
     EXPECT_FALSE(QFileInfo::exists(storePath() + ".damaged.2"));
-    EXPECT_EQ(readFile(storePath()), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Key]\n\"good\"=\"2\"\n\"new\"=\"clean now\"\n\n");
+    EXPECT_EQ(readFile(storePath()),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Key]\n\"good\"=\"2\"\n\"new\"=\"clean now\"\n\n");
 }
 
 TEST_F(RegistryTest, FailedWriteReturnsFalseAndLeavesTheOldStore)
@@ -304,9 +309,10 @@ TEST_F(ShellStandInTest, NamingAProgramMakesItTheDefaultAndOpenGivesTheTypesBack
     const QByteArray taken = readFile(mimeAppsPath());
     for (const char* type : kWebTypes)
         EXPECT_TRUE(taken.contains(QByteArray(type) + "=morvane.desktop;\n")) << type;
-    EXPECT_TRUE(taken.startsWith("# kept by the desktop\n[Added Associations]\n"
-                                 "x-scheme-handler/http=other.desktop;\n\n[Default Applications]\n"
-                                 "image/png=viewer.desktop;\nx-scheme-handler/http=morvane.desktop;\n"));
+    EXPECT_TRUE(
+        taken.startsWith("# kept by the desktop\n[Added Associations]\n"
+                         "x-scheme-handler/http=other.desktop;\n\n[Default Applications]\n"
+                         "image/png=viewer.desktop;\nx-scheme-handler/http=morvane.desktop;\n"));
     EXPECT_TRUE(taken.endsWith("\n\n[Removed Associations]\ntext/plain=editor.desktop;\n"));
     EXPECT_EQ(readFile(entryPath()),
               "[Desktop Entry]\nType=Application\nName=Morvane\nExec=" + program.toUtf8() +
