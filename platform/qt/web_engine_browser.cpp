@@ -24,7 +24,9 @@ int lastRequest = 0;
 
 bool hasScheme(const QString& text)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    // "localhost:8080/a.html" is a host and a port, as every browser reads it.
+    static const QRegularExpression scheme(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:(?!\\d+(?:[/?#]|$))"));
     return scheme.match(text).hasMatch();
 }
 

@@ -1,0 +1,285 @@
+// Browsing on the real engine through the real widgets: typed addresses, links,
+// back and forward, pages that open windows, closing a busy tab, and the
+// address forms the browser completes (bare host names, relative file names).
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/globals.h"
+#include "browser_window/handlers.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/elements.h"
+#include "support/local_server.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int kSlow = 60000;
+const QString kCaptionSuffix = QStringLiteral(" - Morvane简洁浏览器 V2.0");
+const QString kOpening = QStringLiteral("正在打开……");
+
+// 20 characters, so the tab shows only the first 16.
+const QString kTitleA = QStringLiteral("甲页面：Morvane浏览测试第一页");
+const QString kTitleB = QStringLiteral("乙页");
+const QString kTitleC = QStringLiteral("丙页");
+
+QByteArray page(const QString& title, const QString& body = {})
+{
+    return (QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>") + title
+            + QStringLiteral("</title></head><body>") + body + QStringLiteral("</body></html>"))
+        .toUtf8();
+}
+
+}  // namespace
+
+class Browsing : public WebWindowTest {
+protected:
+    void SetUp() override
+    {
+        WebWindowTest::SetUp();
+        server_.addPage(QStringLiteral("/a.html"),
+                        page(kTitleA, QStringLiteral("<a id=\"l\" href=\"/b.html\" style=\"display:block;"
+                                                    "height:100vh\">to B</a>")));
+        server_.addPage(QStringLiteral("/b.html"), page(kTitleB));
+        server_.addPage(QStringLiteral("/c.html"), page(kTitleC));
+        startProgram();
+        ASSERT_TRUE(window_);
+        ASSERT_TRUE(window_->window()->isVisible());
+        ASSERT_TRUE(addressBox() && addressBox()->lineEdit());
+        // The first tab starts on the (empty) home page; let it settle so its
+        // late events do not land in the middle of a test.
+        ASSERT_TRUE(waitFor([&] { return view(0) && !view(0)->page()->isLoading(); }, kSlow));
+    }
+
+    QComboBox* addressBox() const { return control<QComboBox>("地址"); }
+    QString addressText() const { return addressBox()->currentText(); }
+    QString windowCaption() const { return window_->window()->windowTitle(); }
+    QString loadState() const { return control<StatusBar>("状态条1")->paneText(2); }
+
+    QWebEngineView* view(std::size_t tab) const
+    {
+        const Element* e = tab < browsers.size() ? elements::find(browsers[tab].element) : nullptr;
+        return e ? qobject_cast<QWebEngineView*>(e->widget()) : nullptr;
+    }
+
+    // Types into the address box as a user does and presses Enter.
+    void typeAddress(const QString& text)
+    {
+        QLineEdit* edit = addressBox()->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    void clickToolButton(const char* name)
+    {
+        auto* button = window_->findChild<QToolButton*>(QString::fromUtf8(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void clickLink(std::size_t tab)
+    {
+        ASSERT_TRUE(view(tab));
+        view(tab)->page()->runJavaScript(QStringLiteral("document.getElementById('l').click()"));
+    }
+
+    // The tab's page has the address and title, and the window shows them.
+    bool waitForCurrentPage(std::size_t tab, const QString& address, const QString& title)
+    {
+        return waitFor(
+            [&] {
+                QWebEngineView* v = view(tab);
+                return v && !v->page()->isLoading() && v->url().toString() == address && v->title() == title
+                       && windowCaption() == title + kCaptionSuffix && addressText() == address;
+            },
+            kSlow);
+    }
+
+    int pollCount() const
+    {
+        return int(std::count_if(server_.requests.begin(), server_.requests.end(),
+                                 [](const QString& r) { return r.startsWith(QStringLiteral("/poll?")); }));
+    }
+
+    LocalServer server_;
+};
+
+TEST_F(Browsing, TypedAddressLinkBackAndForwardInTheCurrentTab)
+{
+    const QString a = server_.url(QStringLiteral("/a.html"));
+    const QString b = server_.url(QStringLiteral("/b.html"));
+    const QString c = server_.url(QStringLiteral("/c.html"));
+
+    typeAddress(a);
+    ASSERT_TRUE(waitForCurrentPage(0, a, kTitleA)) << windowCaption().toStdString();
+    EXPECT_EQ(tabBar()->tabText(0), kTitleA.left(16));
+    EXPECT_EQ(tabBar()->tabText(0), QStringLiteral("甲页面：Morvane浏览测试第"));
+    EXPECT_TRUE(waitFor([&] { return loadState() == QStringLiteral("已载入完毕"); }));
+
+    // A real click: the engine skips, on the way back, a page that left by a
+    // script without the user's gesture.
+    ASSERT_TRUE(view(0)->focusProxy());
+    QTest::mouseClick(view(0)->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(waitForCurrentPage(0, b, kTitleB));
+    EXPECT_EQ(tabBar()->tabText(0), kTitleB);
+
+    // A second tab with a history of its own, so that back and forward must
+    // pick the current tab's browser, not the first or the last.
+    OnMenuNewTab();
+    ASSERT_EQ(tabBar()->count(), 2);
+    typeAddress(c);
+    ASSERT_TRUE(waitForCurrentPage(1, c, kTitleC));
+    QTest::mouseClick(tabBar(), Qt::LeftButton, {}, tabBar()->tabRect(0).center());
+    ASSERT_EQ(tabBar()->currentIndex(), 0);
+    ASSERT_TRUE(waitForCurrentPage(0, b, kTitleB));
+
+    clickToolButton("BackButton");
+    ASSERT_TRUE(waitForCurrentPage(0, a, kTitleA)) << addressText().toStdString();
+    EXPECT_EQ(tabBar()->tabText(0), kTitleA.left(16));
+    clickToolButton("ForwardButton");
+    ASSERT_TRUE(waitForCurrentPage(0, b, kTitleB)) << addressText().toStdString();
+
+    EXPECT_EQ(view(1)->url().toString(), c);
+    EXPECT_EQ(tabBar()->tabText(1), kTitleC);
+}
+
+TEST_F(Browsing, LinkWithBlankTargetOpensALastTabThatTakesTheRequestOver)
+{
+    server_.addPage(QStringLiteral("/opener.html"),
+                    page(QStringLiteral("开启页"),
+                         QStringLiteral("<a id=\"l\" href=\"/target.html\" target=\"_blank\">new</a>")));
+    server_.addPage(QStringLiteral("/target.html"), page(QStringLiteral("新窗口页")));
+    const QString opener = server_.url(QStringLiteral("/opener.html"));
+    const QString target = server_.url(QStringLiteral("/target.html"));
+    OpenInNewTab(opener.toStdString());
+    ASSERT_TRUE(waitForCurrentPage(1, opener, QStringLiteral("开启页")));
+
+    // Look at the window the moment the program has handled the request:
+    // this slot is connected after the engine's own, so it runs right after.
+    struct Moment {
+        bool seen = false;
+        int tabs = 0, current = -1;
+        QString caption, address;
+        std::size_t browserCount = 0;
+    } moment;
+    const auto watch = QObject::connect(view(1)->page(), &QWebEnginePage::newWindowRequested, window_, [&] {
+        moment = {true, tabBar()->count(), tabBar()->currentIndex(),
+                  tabBar()->tabText(tabBar()->count() - 1), addressText(), browsers.size()};
+    });
+
+    clickLink(1);
+    const bool seen = waitFor([&] { return moment.seen; }, kSlow);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(moment.tabs, 3);
+    EXPECT_EQ(moment.current, 2);
+    EXPECT_EQ(moment.browserCount, 3u);
+    EXPECT_EQ(moment.caption, kOpening);
+    EXPECT_EQ(moment.address, opener);
+
+    ASSERT_TRUE(waitForCurrentPage(2, target, QStringLiteral("新窗口页")));
+    EXPECT_EQ(server_.count(QStringLiteral("/target.html")), 1);
+    EXPECT_TRUE(waitFor([&] { return tabBar()->tabText(2) == QStringLiteral("新窗口页"); }));
+    // The opener stays where it was.
+    EXPECT_EQ(view(1)->url().toString(), opener);
+    EXPECT_EQ(tabBar()->tabText(1), QStringLiteral("开启页"));
+}
+
+TEST_F(Browsing, WindowOpenKeepsTheOpener)
+{
+    server_.addPage(QStringLiteral("/opener.html"), page(QStringLiteral("开启页")));
+    server_.addPage(QStringLiteral("/popup.html"),
+                    page(QStringLiteral("弹出页"),
+                         QStringLiteral("<script>window.opener.document.title = 'touched';</script>")));
+    const QString opener = server_.url(QStringLiteral("/opener.html"));
+    typeAddress(opener);
+    ASSERT_TRUE(waitForCurrentPage(0, opener, QStringLiteral("开启页")));
+
+    view(0)->page()->runJavaScript(QStringLiteral("window.open('/popup.html')"));
+    ASSERT_TRUE(waitFor([&] { return tabBar()->count() == 2; }, kSlow));
+    EXPECT_EQ(tabBar()->currentIndex(), 1);
+    ASSERT_TRUE(waitForCurrentPage(1, server_.url(QStringLiteral("/popup.html")), QStringLiteral("弹出页")));
+    EXPECT_TRUE(waitFor([&] {
+        return view(0)->title() == QStringLiteral("touched") && tabBar()->tabText(0) == QStringLiteral("touched");
+    }, kSlow)) << view(0)->title().toStdString();
+    EXPECT_EQ(tabBar()->tabText(1), QStringLiteral("弹出页"));
+}
+
+TEST_F(Browsing, ClosingATabStopsItsPage)
+{
+    server_.addPage(QStringLiteral("/poll"), "ok", "text/plain");
+    server_.addPage(QStringLiteral("/poller.html"),
+                    page(QStringLiteral("轮询页"),
+                         QStringLiteral("<script>let n = 0;"
+                                        "setInterval(() => fetch('/poll?' + (n++)), 100);</script>")));
+    OpenInNewTab(server_.url(QStringLiteral("/poller.html")).toStdString());
+    ASSERT_EQ(tabBar()->count(), 2);
+    ASSERT_TRUE(waitFor([&] { return pollCount() >= 3; }, kSlow));
+
+    QPointer<QWebEngineView> closedView = view(1);
+    QPointer<QWebEnginePage> closedPage = closedView->page();
+    ASSERT_EQ(tabBar()->currentIndex(), 1);
+    CloseCurrentTab();
+    const int atClose = pollCount();
+    EXPECT_EQ(tabBar()->count(), 1);
+    EXPECT_EQ(browsers.size(), 1u);
+    EXPECT_TRUE(closedView.isNull());
+    EXPECT_TRUE(closedPage.isNull());
+
+    // Absence can only be seen over time: let the event loop (and the server)
+    // run well past many poll intervals.
+    QElapsedTimer since;
+    since.start();
+    waitFor([&] { return since.elapsed() > 1500; });
+    EXPECT_LE(pollCount(), atClose + 1) << "polls at close: " << atClose;
+}
+
+TEST_F(Browsing, TypedHostWithoutSchemeLoadsOverHttp)
+{
+    const QString port = QString::number(QUrl(server_.url({})).port());
+    struct Case {
+        QString typed;
+        QString loaded;
+    };
+    const Case cases[] = {
+        {QStringLiteral("127.0.0.1:%1/a.html").arg(port), server_.url(QStringLiteral("/a.html"))},
+        {QStringLiteral("localhost:%1/c.html").arg(port),
+         QStringLiteral("http://localhost:%1/c.html").arg(port)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString path = QUrl(c.loaded).path();
+        typeAddress(c.typed);
+        EXPECT_TRUE(waitForCurrentPage(0, c.loaded, path == QStringLiteral("/a.html") ? kTitleA : kTitleC))
+            << addressText().toStdString() << " / " << view(0)->url().toString().toStdString();
+        EXPECT_EQ(server_.count(path), 1);
+    }
+}
+
+TEST_F(Browsing, RelativeFileNameLoadsFromTheCurrentDirectory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("page.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(page(QStringLiteral("本地文件")));
+    file.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+
+    OpenInNewTab("page.html");
+    const bool loaded = waitForCurrentPage(
+        1, QUrl::fromLocalFile(QDir(folder.path()).canonicalPath() + QStringLiteral("/page.html")).toString(),
+        QStringLiteral("本地文件"));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(loaded) << view(1)->url().toString().toStdString();
+    EXPECT_EQ(tabBar()->tabText(1), QStringLiteral("本地文件"));
+}
