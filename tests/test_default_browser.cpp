@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "browser_window/handlers.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/registry_testing.h"
 #include "platform/testing.h"
@@ -150,4 +151,20 @@ TEST_F(DefaultBrowser, UnwritableFoldersStillChangeTheMark)
     startProgram(std::nullopt);
     EXPECT_TRUE(checked());
     EXPECT_EQ(writes.size(), 10u);
+}
+
+TEST_F(DefaultBrowser, ProgramDirectoryWithBlanksIsWrittenUnquoted)
+{
+    const QString blanks = programDir() + QStringLiteral("/my browser dir");
+    QDir().mkpath(blanks);
+    paths::setProgramDirectoryForTesting(blanks);
+    startProgram(std::nullopt);  // the settings file is looked for in the new folder
+    control<QAction>("SetDefaultBrowserItem")->trigger();
+    const std::string expected = blanks.toStdString() + "\\" + ProgramFileName() + " %1";
+    ASSERT_EQ(writes.size(), 10u);
+    for (std::size_t i = 1; i < writes.size(); i += 2)
+        EXPECT_EQ(writes[i].text, expected);
+    QFile written(blanks + QStringLiteral("/setup.ini"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[setup]\r\nyes\r\n"));
 }
