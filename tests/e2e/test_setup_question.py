@@ -1,0 +1,55 @@
+# The default-browser question: asked before the main window shows while no
+# setup.ini lies beside the executable; the answer decides what is written.
+from support import E2ETest, main, page, wait_until
+
+QUESTION = "友情提示："
+SETUP_YES = b"[setup]\r\nyes\r\n"
+
+
+class SetupQuestionTest(E2ETest):
+    def setUp(self):
+        super().setUp()
+        self.server = self.start_server({"/index.html": page("主页")})
+
+    def answer_question(self, program, keys):
+        """Waits for the question, sees that it comes first, and answers it."""
+        question = self.expect(program.window_named(QUESTION), "the question was not asked")
+        others = {w: n for w, n in program.windows().items() if w != question}
+        self.expect(not others, f"windows besides the question: {others}")
+        program.key(question, keys)
+        self.expect(wait_until(lambda: QUESTION not in program.windows().values(), 30),
+                    f"the question stayed after {keys}")
+
+    def start_and_close(self, program):
+        """Starts without a question and ends the program."""
+        program.start()
+        window = self.expect(program.main_window(), "no main window appeared")
+        self.expect(QUESTION not in program.windows().values(), "the question was asked again")
+        program.close_window(window)
+        self.assertEqual(program.wait_exit(), 0, self.seen())
+
+    def test_yes_writes_setup_and_shell_verbs_and_is_not_asked_again(self):
+        program = self.program(self.server.url("/index.html"), setup_ini=None).start()
+        self.answer_question(program, "Return")  # Yes is the default button
+        window = self.expect(program.main_window(), "no main window after the answer")
+        self.assertEqual(program.setup_ini.read_bytes(), SETUP_YES)
+        classes = (program.config / "morvane" / "HKEY_CLASSES_ROOT.reg").read_text(encoding="utf-8")
+        self.assertIn("\\shell\\e\\command]", classes)
+        self.assertIn(f'@="{program.folder}\\\\morvane %1"', classes)  # the copied program
+        program.close_window(window)
+        self.assertEqual(program.wait_exit(), 0, self.seen())
+        self.start_and_close(program)
+
+    def test_no_writes_no_setup_and_is_asked_again(self):
+        program = self.program(self.server.url("/index.html"), setup_ini=None).start()
+        self.answer_question(program, "Escape")  # No is the escape button
+        window = self.expect(program.main_window(), "no main window after the answer")
+        self.assertFalse(program.setup_ini.exists())
+        program.close_window(window)
+        self.assertEqual(program.wait_exit(), 0, self.seen())
+        program.start()
+        self.answer_question(program, "Escape")
+
+
+if __name__ == "__main__":
+    main()

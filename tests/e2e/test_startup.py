@@ -1,0 +1,36 @@
+# The real browser under Xvfb: it starts on the home page from the registry,
+# in a window of its defined size, and ends with 0 when asked to close.
+from pathlib import Path
+
+from support import E2ETest, main, page
+
+HOME = page("晨光小站", "<h1>欢迎光临</h1><p>今天天气晴朗，适合出门散步。</p>")
+SECOND = page("第二页", "<p>这是第二个标签页。</p>")
+FILE_MENU = (22, 9)  # "文件", the first menu at the left of the menu bar
+
+
+class StartupTest(E2ETest):
+    def test_home_page_in_a_1024_by_750_window_and_a_close_request_ends_with_0(self):
+        server = self.start_server({"/index.html": HOME})
+        program = self.program(server.url("/index.html")).start()
+        window = self.main_window_captioned(program, "晨光小站")
+        self.expect(server.has_served("/index.html"), "the home page was not served")
+        program.screenshot(window, Path(self.bin_dir).parent / "e2e-startup.png")
+        self.assertEqual(program.geometry(window)[2:], (1024, 750), self.seen())
+        program.close_window(window)
+        self.assertEqual(program.wait_exit(), 0, "after a close request\n" + self.seen())
+
+    def test_exit_menu_ends_with_0_at_once_with_two_tabs_open(self):
+        server = self.start_server({"/index.html": HOME, "/second.html": SECOND})
+        program = self.program(server.url("/index.html")).start(server.url("/second.html"))
+        window = self.main_window_captioned(program, "第二页")
+        self.expect(server.has_served("/index.html"), "the home page was not served")
+        program.click(window, *FILE_MENU)
+        menu = self.expect(program.window_of_type("DROPDOWN_MENU", 30), "the File menu did not open")
+        _, _, width, height = program.geometry(menu)
+        program.click(menu, width // 2, height - 10)  # "退出", the menu's last item
+        self.assertEqual(program.wait_exit(), 0, "after File > Exit\n" + self.seen())
+
+
+if __name__ == "__main__":
+    main()
