@@ -10,6 +10,8 @@
 // (default verb "open", or a verb whose command names no program).
 #include "platform/desktop_defaults.h"
 
+#include "platform/plain_text.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,8 @@ constexpr WebClass kWebClasses[] = {
     {"mhtmlfile", "application/x-mimearchive"},
 };
 
+using plain_text::components;
+using plain_text::trimmed;
 using registry_format::sameName;
 
 QString fromUtf8(std::string_view text)
@@ -71,18 +75,6 @@ const WebClass* webClassNamed(std::string_view name)
         if (sameName(webClass.name, name))
             return &webClass;
     return nullptr;
-}
-
-std::vector<std::string_view> components(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
-        const size_t end = path.find('\\', start);
-        parts.push_back(path.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
 }
 
 std::string currentVerb(const WebClass& webClass)
@@ -294,15 +286,6 @@ void applyOpener(const WebClass& webClass)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // The absolute path of the executable file that a Windows-style path names;

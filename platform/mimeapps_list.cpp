@@ -1,6 +1,8 @@
 // Line-preserving edits of the [Default Applications] group of mimeapps.list.
 #include "platform/mimeapps_list.h"
 
+#include "platform/plain_text.h"
+
 #include <cctype>
 #include <vector>
 
@@ -29,36 +31,18 @@ std::string_view body(std::string_view line)
     return line;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool sameType(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool isGroupHeader(std::string_view line)
 {
-    return trimmed(line).starts_with('[');
+    return plain_text::trimmed(line, " \t\r\n").starts_with('[');
 }
 
 std::string_view keyView(std::string_view line)
 {
     const std::string_view text = body(line);
     const size_t equals = text.find('=');
-    if (equals == std::string_view::npos || trimmed(text).starts_with('#'))
+    if (equals == std::string_view::npos || plain_text::trimmed(text, " \t\r\n").starts_with('#'))
         return {};
-    return trimmed(text.substr(0, equals));
+    return plain_text::trimmed(text.substr(0, equals), " \t\r\n");
 }
 
 struct Place {
@@ -75,16 +59,16 @@ Place find(const std::vector<std::string>& lines, std::string_view type)
         if (isGroupHeader(lines[i])) {
             if (inGroup)
                 break;  // only the first such group counts
-            inGroup = trimmed(lines[i]) == kGroup;
+            inGroup = plain_text::trimmed(lines[i], " \t\r\n") == kGroup;
             if (inGroup)
                 place = {i + 1, std::nullopt, true};
             continue;
         }
         if (!inGroup)
             continue;
-        if (!trimmed(lines[i]).empty())
+        if (!plain_text::trimmed(lines[i], " \t\r\n").empty())
             place.groupEnd = i + 1;
-        if (!place.line && sameType(keyView(lines[i]), type))
+        if (!place.line && plain_text::sameAscii(keyView(lines[i]), type))
             place.line = i;
     }
     return place;
@@ -139,7 +123,7 @@ std::string withEntryLine(std::string_view content, std::string_view type,
     std::string out(content);
     if (!out.empty() && !out.ends_with('\n'))
         out += end;
-    if (!out.empty() && !trimmed(body(lines.back())).empty())
+    if (!out.empty() && !plain_text::trimmed(body(lines.back()), " \t\r\n").empty())
         out += end;
     return out + std::string(kGroup) + end + *line + end;
 }
@@ -154,7 +138,7 @@ std::string firstEntry(std::string_view line)
     const std::string_view text = body(line);
     const size_t equals = text.find('=');
     const std::string_view value = equals == std::string_view::npos ? text : text.substr(equals + 1);
-    return std::string(trimmed(value.substr(0, value.find(';'))));
+    return std::string(plain_text::trimmed(value.substr(0, value.find(';')), " \t\r\n"));
 }
 
 }  // namespace mimeapps_list

@@ -4,6 +4,8 @@
 // text are written as \n and \r so that every value stays on its own line.
 #include "platform/registry_format.h"
 
+#include "platform/plain_text.h"
+
 #include <QString>
 
 #include <cctype>
@@ -12,17 +14,9 @@
 namespace registry_format {
 namespace {
 
-std::vector<std::string_view> components(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
-        const size_t end = path.find('\\', start);
-        parts.push_back(path.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
+using plain_text::components;
+using plain_text::sameAscii;
+using plain_text::trimmed;
 
 bool validKeyPath(std::string_view path)
 {
@@ -32,24 +26,6 @@ bool validKeyPath(std::string_view path)
         return false;
     for (std::string_view part : components(path))
         if (part.empty())
-            return false;
-    return true;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool sameAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }

@@ -1,0 +1,43 @@
+// Small helpers for the ASCII structure of the text files the platform keeps
+// (registry files, mimeapps.list): trimming, case-blind comparison, paths.
+#pragma once
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+namespace plain_text {
+
+inline std::string_view trimmed(std::string_view text, std::string_view blanks = " \t")
+{
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+inline bool sameAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The parts of a registry path between its backslashes; a final backslash
+// gives an empty last part.
+inline std::vector<std::string_view> components(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = path.find('\\', start);
+        parts.push_back(path.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+}  // namespace plain_text
