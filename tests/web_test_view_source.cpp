@@ -1,0 +1,190 @@
+// View source on the real engine: the current page's own address is fetched
+// again into c:\qvtemp.txt and the text viewer is started on that file.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/globals.h"
+#include "browser_window/handlers.h"
+#include "platform/qt/elements.h"
+#include "support/local_server.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int kSlow = 60000;
+const QString kTitle = QStringLiteral("源文件测试");
+
+// Chinese UTF-8, CR LF line ends and a marker that no other page holds.
+const QByteArray kPage = QStringLiteral("<!doctype html>\r\n<html><head><meta charset=\"utf-8\">"
+                                        "<title>源文件测试</title></head>\r\n"
+                                        "<body><p>Zephyrine-源码-标记 ✓</p></body></html>\r\n")
+                             .toUtf8();
+const QByteArray kOtherPage = "<html><head><title>other</title></head><body>other page</body></html>";
+
+class ViewSource : public WebWindowTest {
+protected:
+    void SetUp() override
+    {
+        WebWindowTest::SetUp();
+        server_.addPage(QStringLiteral("/page.html"), kPage);
+        server_.addPage(QStringLiteral("/other.html"), kOtherPage);
+        startProgram();
+    }
+    void TearDown() override
+    {
+        qunsetenv("MORVANE_DOWNLOAD_TIMEOUT_MS");
+        WebWindowTest::TearDown();
+    }
+
+    QWebEngineView* currentView() const
+    {
+        const Element* e = elements::find(CurrentBrowser().element);
+        return e ? qobject_cast<QWebEngineView*>(e->widget()) : nullptr;
+    }
+
+    // Opens the address in a new tab and waits until it has loaded (and shows
+    // the title, unless that is null).
+    bool openPage(const QString& address, const QString& title = {})
+    {
+        OpenInNewTab(address.toStdString());
+        QWebEngineView* view = currentView();
+        if (!view)
+            return false;
+        QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
+        return waitFor([&] { return !loaded.isEmpty() && (title.isNull() || view->title() == title); }, kSlow);
+    }
+    bool openTestPage() { return openPage(server_.url(QStringLiteral("/page.html")), kTitle); }
+
+    QString tempFile() const { return dataDir() + QStringLiteral("/morvane/drive-c/qvtemp.txt"); }
+    void writeTempFile(const QByteArray& bytes) const { writeTo(tempFile(), bytes); }
+    static void writeTo(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // A stand-in viewer that notes each start's arguments in a log and keeps
+    // a copy of the file as it found it.
+    void addViewer()
+    {
+        const QString path = programDir() + QStringLiteral("/morvane-notepad");
+        writeTo(path, "#!/bin/sh\ncat \"$1\" > \"$0.seen.tmp\"; mv \"$0.seen.tmp\" \"$0.seen\"\n"
+                      "printf '%s\\n' \"$*\" >> \"$0.log\"\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QStringList viewerStarts() const
+    {
+        QFile file(programDir() + QStringLiteral("/morvane-notepad.log"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool waitForViewerStarts(int count)
+    {
+        return waitFor([&] { return viewerStarts().size() >= count; }, kSlow);
+    }
+    QByteArray viewerSaw() const { return contentOf(programDir() + QStringLiteral("/morvane-notepad.seen")); }
+
+    LocalServer server_;
+};
+
+}  // namespace
+
+TEST_F(ViewSource, FetchesThePagesOwnAddressNotTheAddressBox)
+{
+    addViewer();
+    ASSERT_TRUE(openTestPage());
+    control<QComboBox>("地址")->setEditText(server_.url(QStringLiteral("/other.html")));
+    const int fetchesBefore = server_.count(QStringLiteral("/page.html"));
+
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(tempFile()), kPage);
+    EXPECT_EQ(server_.count(QStringLiteral("/page.html")), fetchesBefore + 1);
+    EXPECT_EQ(server_.count(QStringLiteral("/other.html")), 0);
+    ASSERT_TRUE(waitForViewerStarts(1));
+    EXPECT_EQ(viewerStarts(), QStringList{tempFile()});
+    EXPECT_EQ(viewerSaw(), kPage);
+}
+
+TEST_F(ViewSource, EachTimeOverwritesTheFileAndStartsAViewer)
+{
+    addViewer();
+    ASSERT_TRUE(openTestPage());
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(tempFile()), kPage);
+
+    // Shorter than the first, so that left-over bytes would show.
+    const QByteArray changed = "<p>第二次</p>\r\n";
+    server_.addPage(QStringLiteral("/page.html"), changed);
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(tempFile()), changed);
+    ASSERT_TRUE(waitForViewerStarts(2));
+    EXPECT_EQ(viewerStarts(), (QStringList{tempFile(), tempFile()}));
+}
+
+TEST_F(ViewSource, SilentServerGivesAnEmptyFileAfterTheTimeOut)
+{
+    qputenv("MORVANE_DOWNLOAD_TIMEOUT_MS", "1500");
+    addViewer();
+    ASSERT_TRUE(openTestPage());
+    writeTempFile("old content");
+    server_.addSilentPath(QStringLiteral("/page.html"));
+    const int fetchesBefore = server_.count(QStringLiteral("/page.html"));
+
+    OnMenuViewSource();
+    EXPECT_EQ(server_.count(QStringLiteral("/page.html")), fetchesBefore + 1);
+    EXPECT_TRUE(QFileInfo(tempFile()).isFile());
+    EXPECT_EQ(contentOf(tempFile()), QByteArray());
+    ASSERT_TRUE(waitForViewerStarts(1));
+    EXPECT_EQ(viewerStarts(), QStringList{tempFile()});
+}
+
+TEST_F(ViewSource, BlankPageGivesAnEmptyFile)
+{
+    addViewer();
+    ASSERT_TRUE(openPage(QStringLiteral("about:blank")));
+    ASSERT_EQ(currentView()->url().toString(), "about:blank");
+    writeTempFile("old content");
+
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(tempFile()), QByteArray());
+    ASSERT_TRUE(waitForViewerStarts(1));
+}
+
+TEST_F(ViewSource, ALinkInPlaceOfTheFileIsReplacedNotFollowed)
+{
+    addViewer();
+    const QString victim = dataDir() + QStringLiteral("/elsewhere.txt");
+    writeTo(victim, "must stay");
+    QDir().mkpath(QFileInfo(tempFile()).absolutePath());
+    ASSERT_TRUE(QFile::link(victim, tempFile()));
+    ASSERT_TRUE(openTestPage());
+
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(victim), "must stay");
+    EXPECT_FALSE(QFileInfo(tempFile()).isSymLink());
+    EXPECT_EQ(contentOf(tempFile()), kPage);
+    ASSERT_TRUE(waitForViewerStarts(1));
+}
+
+TEST_F(ViewSource, WithoutAViewerTheFileIsStillWritten)
+{
+    ASSERT_TRUE(openTestPage());
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(tempFile()), kPage);
+    // The window goes on working.
+    OnMenuViewSource();
+    EXPECT_EQ(contentOf(tempFile()), kPage);
+    EXPECT_EQ(browsers.size(), 2u);
+    EXPECT_TRUE(window_->isVisible());
+}
