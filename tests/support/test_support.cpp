@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "platform/paths.h"
 #include "platform/qt/elements.h"
+#include "platform/qt/web_profile.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
 #include "resources/main_window.h"
@@ -107,6 +108,12 @@ void WebWindowTest::SetUp()
 {
     MainWindowTest::SetUp();
     browser_engines::setFactory({});
+}
+
+void WebWindowTest::TearDown()
+{
+    MainWindowTest::TearDown();
+    web_profile::shutdown();
 }
 
 void MainWindowTest::TearDown()

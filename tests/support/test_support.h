@@ -88,6 +88,8 @@ private:
 class WebWindowTest : public MainWindowTest {
 protected:
     void SetUp() override;
+    // Each test gets a profile of its own, in its own data folder.
+    void TearDown() override;
 };
 
 // Lets the event loop run until the condition holds or the time is up.
