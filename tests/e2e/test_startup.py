@@ -2,19 +2,24 @@
 # in a window of its defined size, and ends with 0 when asked to close.
 from pathlib import Path
 
-from support import E2ETest, main, page
+from support import START_TIMEOUT, E2ETest, main, page, wait_until
 
-HOME = page("晨光小站", "<h1>欢迎光临</h1><p>今天天气晴朗，适合出门散步。</p>")
+# Once the page has been drawn twice it is on screen: then it asks for /painted.
+PAINTED = ("<script>onload = () => requestAnimationFrame(() => requestAnimationFrame("
+           "() => fetch('/painted')));</script>")
+HOME = page("晨光小站", "<h1>欢迎光临</h1><p>今天天气晴朗，适合出门散步。</p>", PAINTED)
 SECOND = page("第二页", "<p>这是第二个标签页。</p>")
 FILE_MENU = (22, 9)  # "文件", the first menu at the left of the menu bar
 
 
 class StartupTest(E2ETest):
     def test_home_page_in_a_1024_by_750_window_and_a_close_request_ends_with_0(self):
-        server = self.start_server({"/index.html": HOME})
+        server = self.start_server({"/index.html": HOME, "/painted": b""})
         program = self.program(server.url("/index.html")).start()
         window = self.main_window_captioned(program, "晨光小站")
         self.expect(server.has_served("/index.html"), "the home page was not served")
+        self.expect(wait_until(lambda: server.has_served("/painted"), START_TIMEOUT),
+                    "the home page was not drawn")
         program.screenshot(window, Path(self.bin_dir).parent / "e2e-startup.png")
         self.assertEqual(program.geometry(window)[2:], (1024, 750), self.seen())
         program.close_window(window)
