@@ -28,21 +28,9 @@
 #include "platform/windows.h"
 #include "resources/main_window.h"
 #include "support/local_server.h"
+#include "support/wait.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Lets the event loop run for a while: the engine frees memory and ends its
 // renderer processes some time after a page goes.

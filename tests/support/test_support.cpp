@@ -157,16 +157,3 @@ ScriptedEngine* MainWindowTest::engine(std::size_t tab) const
 {
     return tab < browsers.size() ? ScriptedEngine::of(browsers[tab].element) : nullptr;
 }
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return true;
-}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/browser_engine.h"
+#include "support/wait.h"
 
 // Records what the program asks of it, and raises events when a test says so.
 class ScriptedEngine : public BrowserEngine {
@@ -92,5 +93,3 @@ protected:
     void TearDown() override;
 };
 
-// Lets the event loop run until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000);

@@ -1,0 +1,7 @@
+// Waiting on the event loop for something asynchronous to happen.
+#pragma once
+
+#include <functional>
+
+// Lets the event loop run until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000);
