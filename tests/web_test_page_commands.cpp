@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -316,4 +317,22 @@ TEST_F(PageCommands, UnknownCommandsAndMissingViewsDoNothing)
     for (int known : {4, 6, 7, 8})
         browser_commands::exec(nullptr, known);
     EXPECT_EQ(dialogs, 0);
+}
+
+// A print to a printer (not a PDF file) whose tab closes before the engine
+// has finished with the printer.
+TEST_F(PageCommands, ClosingTheTabWhilePrintingOnAPrinterDoesNotCrash)
+{
+    ASSERT_NE(openPage(), nullptr);
+    QPointer<QWebEngineView> printing = view_;
+    QSignalSpy finished(view_, &QWebEngineView::printFinished);
+    hooks::setPrintResponder([](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);  // no file: not the PDF writer's path
+        return true;
+    });
+    OnMenuPrint();
+    CloseCurrentTab();
+    EXPECT_TRUE(waitFor([&] { return !finished.isEmpty() || printing.isNull(); }, kSlow));
+    EXPECT_TRUE(waitFor([&] { return printing.isNull(); }, kSlow));
+    ASSERT_NE(openTab(), nullptr);
 }

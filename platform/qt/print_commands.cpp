@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -199,6 +200,20 @@ void pageSetup(QWebEngineView* view)
     printer.setPageLayout(pageLayout());
     if (choosePageSetup(printer, view->window()))
         chosenLayout = printer.pageLayout();
+}
+
+bool releaseWhenPrinted(QWebEngineView* view)
+{
+    QWebEnginePage* page = view->page();
+    const auto isJob = [](const QObject* child) { return dynamic_cast<const PrintJob*>(child); };
+    if (!page || std::none_of(page->children().begin(), page->children().end(), isJob))
+        return false;
+    // The engine still draws into the printer that the view holds; deleting
+    // the view now would pull it away from under the engine.
+    view->hide();
+    view->setParent(nullptr);
+    QObject::connect(view, &QWebEngineView::printFinished, view, &QObject::deleteLater);
+    return true;
 }
 
 }  // namespace print_commands

@@ -10,4 +10,9 @@ void print(QWebEngineView* view);
 void preview(QWebEngineView* view);
 void pageSetup(QWebEngineView* view);
 
+// When a print to a printer is still running on the view, hides the view and
+// lets it delete itself once the engine has finished with the printer; true
+// then, and the caller must not delete it.
+bool releaseWhenPrinted(QWebEngineView* view);
+
 }  // namespace print_commands

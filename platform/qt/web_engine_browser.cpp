@@ -12,6 +12,7 @@
 
 #include "platform/paths.h"
 #include "platform/qt/browser_commands.h"
+#include "platform/qt/print_commands.h"
 #include "platform/qt/web_profile.h"
 #include "platform/registry.h"
 
@@ -74,8 +75,10 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent)
 
 WebEngineBrowser::~WebEngineBrowser()
 {
-    // The page goes with its view; deleting now stops its scripts at once.
-    delete view_;
+    // The page goes with its view; deleting now stops its scripts at once,
+    // unless a printer still needs the view.
+    if (view_ && !print_commands::releaseWhenPrinted(view_))
+        delete view_;
 }
 
 QWidget* WebEngineBrowser::view() { return view_; }
