@@ -1,9 +1,15 @@
 # The default-browser question: asked before the main window shows while no
 # setup.ini lies beside the executable; the answer decides what is written.
+import subprocess
+import tempfile
+from pathlib import Path
+
 from support import E2ETest, main, page, wait_until
 
 QUESTION = "友情提示："
 SETUP_YES = b"[setup]\r\nyes\r\n"
+TOOLS_MENU = (148, 9)  # "工具", the fourth menu of the menu bar
+MARK_BOX = "18x16+3+3"  # where the first item of a menu shows its check mark
 
 
 class SetupQuestionTest(E2ETest):
@@ -19,6 +25,19 @@ class SetupQuestionTest(E2ETest):
         program.key(question, keys)
         self.expect(wait_until(lambda: QUESTION not in program.windows().values(), 30),
                     f"the question stayed after {keys}")
+
+    def mark_darkness(self, program, window):
+        """How dark the check-mark place of the Tools menu's first item is, 0 to 1."""
+        program.click(window, *TOOLS_MENU)
+        menu = self.expect(program.window_of_type("DROPDOWN_MENU", 30), "the Tools menu did not open")
+        with tempfile.TemporaryDirectory() as folder:
+            shot = Path(folder) / "menu.png"
+            program.screenshot(menu, shot)
+            mean = subprocess.run(["convert", str(shot), "-crop", MARK_BOX, "-colorspace", "Gray",
+                                   "-format", "%[fx:mean]", "info:"],
+                                  capture_output=True, text=True, check=True).stdout
+        program.key(menu, "Escape")
+        return 1 - float(mean)
 
     def start_and_close(self, program):
         """Starts without a question and ends the program."""
@@ -36,6 +55,8 @@ class SetupQuestionTest(E2ETest):
         classes = (program.config / "morvane" / "HKEY_CLASSES_ROOT.reg").read_text(encoding="utf-8")
         self.assertIn("\\shell\\e\\command]", classes)
         self.assertIn(f'@="{program.folder}\\\\morvane %1"', classes)  # the copied program
+        # A check mark is drawn only in front of the checked item.
+        self.assertGreater(self.mark_darkness(program, window), 0.1, "the item is not checked")
         program.close_window(window)
         self.assertEqual(program.wait_exit(), 0, self.seen())
         self.start_and_close(program)
@@ -45,6 +66,7 @@ class SetupQuestionTest(E2ETest):
         self.answer_question(program, "Escape")  # No is the escape button
         window = self.expect(program.main_window(), "no main window after the answer")
         self.assertFalse(program.setup_ini.exists())
+        self.assertLess(self.mark_darkness(program, window), 0.05, "the item is checked")
         program.close_window(window)
         self.assertEqual(program.wait_exit(), 0, self.seen())
         program.start()
