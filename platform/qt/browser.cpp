@@ -2,7 +2,10 @@
 // by an engine, raising their events into the template's handlers.
 #include "platform/browser.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
+#include <malloc.h>
 
 #include "platform/qt/browser_engine.h"
 #include "platform/qt/elements.h"
@@ -46,6 +49,22 @@ public:
 private:
     BrowserEngine* engine_;
 };
+
+// A closed page leaves most of its memory with the allocator, which keeps it
+// for the process. Once the engine has let go of the page (a moment after it
+// closed), the free memory goes back to the system; closing several tabs in a
+// row asks only once.
+void giveMemoryBack()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->setSingleShot(true);
+        t->setInterval(2000);
+        QObject::connect(t, &QTimer::timeout, t, [] { malloc_trim(0); });
+        return t;
+    }();
+    timer->start();
+}
 
 BrowserEngine* engineOf(BrowserRef browser)
 {
@@ -117,4 +136,5 @@ void BrowserMethod2(BrowserRef browser, int request)
 void DestroyBrowser(BrowserRef browser)
 {
     elements::remove(browser.element);
+    giveMemoryBack();
 }
