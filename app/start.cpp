@@ -1,5 +1,13 @@
 // Start-up and shutdown: the start routine and the main window's start-up
 // sequence, which runs inside the window's Created event while it is hidden.
+//
+// Where to start reading: StartProgram below creates the main window from its
+// definition (resources/main_window.cpp), a table of controls, menus and event
+// bindings. From then on everything the program does is a handler bound in
+// that table, in browser_window/: tabs.cpp (new tabs), closing.cpp,
+// navigation.cpp, browser_events.cpp (what the pages report), layout.cpp,
+// page_commands.cpp and default_browser.cpp. The shared state is in
+// app/globals.h; the services the handlers call are the headers in platform/.
 #include "app/start.h"
 
 #include "app/globals.h"
