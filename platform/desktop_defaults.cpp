@@ -109,22 +109,14 @@ std::optional<QString> execFor(const WebClass& webClass)
 
 // ---- Locations -----------------------------------------------------------
 
-QString xdgFolder(const char* variable, const char* fallback)
-{
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return value;
-    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
-}
-
 QString mimeAppsPath()
 {
-    return xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/mimeapps.list");
+    return paths::xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/mimeapps.list");
 }
 
 QString desktopEntryPath()
 {
-    return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/applications/") +
+    return paths::xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/applications/") +
            fromUtf8(kEntryName);
 }
 

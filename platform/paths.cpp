@@ -10,16 +10,12 @@ namespace {
 
 QString programDirectoryOverride;
 
-QString xdgFolder(const char* variable, const char* fallbackUnderHome)
-{
-    QString base = qEnvironmentVariable(variable);
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
-    return base;
-}
-
+// Creates the folder for the user alone when it is missing; an existing one
+// keeps the permissions its owner gave it.
 QString ensured(const QString& folder)
 {
+    if (QDir(folder).exists())
+        return folder;
     if (!QDir().mkpath(folder))
         qWarning("cannot create folder %s", qPrintable(folder));
     else
@@ -28,6 +24,14 @@ QString ensured(const QString& folder)
 }
 
 }  // namespace
+
+QString xdgFolder(const char* variable, const char* fallbackUnderHome)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
+    return base;
+}
 
 QString configFolder()
 {

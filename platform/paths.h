@@ -7,6 +7,9 @@
 
 namespace paths {
 
+// An XDG base folder: the variable's value when it is an absolute path, else
+// the fallback under the home folder ("~/.config" for XDG_CONFIG_HOME).
+QString xdgFolder(const char* variable, const char* fallbackUnderHome);
 // $XDG_CONFIG_HOME/morvane (by default ~/.config/morvane); created on demand.
 QString configFolder();
 // $XDG_DATA_HOME/morvane (by default ~/.local/share/morvane); created on demand.
