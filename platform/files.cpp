@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/paths.h"
+#include "platform/store_file.h"
 
 std::string ProgramDirectory()
 {
@@ -29,12 +29,7 @@ bool FileExists(std::string_view path)
 
 Bytes ReadFile(std::string_view path)
 {
-    QFile file(paths::localPath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("cannot read %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
-        return {};
-    }
-    const QByteArray content = file.readAll();
+    const QByteArray content = store_file::readWhole(paths::localPath(path)).bytes;
     return Bytes(content.begin(), content.end());
 }
 
@@ -47,12 +42,6 @@ bool WriteFile(std::string_view path, const Bytes& bytes)
         qWarning("cannot replace the link %s", qPrintable(localPath));
         return false;
     }
-    QSaveFile file(localPath);
-    const bool written = file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()))
-               == qint64(bytes.size())
-        && file.commit();
-    if (!written)
-        qWarning("cannot write %s: %s", qPrintable(localPath), qPrintable(file.errorString()));
-    return written;
+    return store_file::writeWhole(
+        localPath, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }

@@ -1,4 +1,4 @@
-// Whole-file reads and atomic whole-file writes for the registry's stores.
+// Whole-file reads and atomic whole-file writes for the files the platform keeps.
 #include "platform/store_file.h"
 
 #include <QDebug>

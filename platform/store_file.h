@@ -1,5 +1,5 @@
-// Whole-file reads and atomic whole-file writes for the small stores the
-// registry service keeps; failures are logged here and reported as results.
+// Whole-file reads and atomic whole-file writes for the files the platform
+// keeps; failures are logged here and reported as results.
 #pragma once
 
 #include <QByteArray>

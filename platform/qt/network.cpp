@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +13,7 @@
 #include <QtDebug>
 
 #include "platform/paths.h"
+#include "platform/store_file.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ int timeoutMs() {
 Bytes toBytes(const QByteArray& data) { return Bytes(data.begin(), data.end()); }
 
 std::optional<Bytes> readLocalFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const auto file = QFileInfo(path).isFile() ? store_file::readWhole(path) : store_file::ReadResult{};
+    if (file.status != store_file::ReadStatus::Ok) {
         qWarning() << "DownloadUrl: cannot read" << path;
         return std::nullopt;
     }
-    return toBytes(file.readAll());
+    return toBytes(file.bytes);
 }
 
 // A server's answer counts even when it is an error page, as it does for a
