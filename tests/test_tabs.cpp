@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <map>
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
@@ -15,6 +17,7 @@
 #include "platform/windows.h"
 #include "resources/main_window.h"
 #include "support/test_support.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -30,6 +33,21 @@ QString shown(const QString& text)
     }
     return result;
 }
+
+// Counts the paint events of the widgets it filters.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::map<QObject*, int>& counts) : counts_(counts) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts_[watched];
+        return false;
+    }
+
+private:
+    std::map<QObject*, int>& counts_;
+};
 
 class Tabs : public MainWindowTest {
 protected:
@@ -116,6 +134,35 @@ TEST_F(Tabs, EmptyTextGivesAnEmptyCaptionAndAddress)
     EXPECT_EQ(tabBar()->tabText(1), "");
     EXPECT_EQ(address(), "");
     EXPECT_EQ(engine(1)->calls, QStringList{"navigate:"});
+}
+
+// A page's reports set the tab caption and the address box; their repaints
+// wait for the window's next paint, but the values read back at once and the
+// widgets do paint them.
+TEST_F(Tabs, CaptionAndAddressFollowAPageAndArePainted)
+{
+    startProgram();
+    openPages(1);
+    QLineEdit* edit = control<QComboBox>("地址")->lineEdit();
+    std::map<QObject*, int> paints;
+    PaintCounter counter(paints);
+    tabBar()->installEventFilter(&counter);
+    edit->installEventFilter(&counter);
+
+    engine(1)->finishLoad("http://x/a-long-address/that-keeps-going", "标题一");
+    engine(1)->setTitle("标题二");
+    EXPECT_EQ(captions()[1], "标题二");
+    EXPECT_EQ(address(), "http://x/a-long-address/that-keeps-going");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    ASSERT_TRUE(waitFor([&] { return paints[tabBar()] > 0 && paints[edit] > 0; }));
+    EXPECT_TRUE(tabBar()->updatesEnabled());
+    EXPECT_TRUE(edit->updatesEnabled());
+
+    // Another change after that paint is painted in its turn.
+    paints.clear();
+    engine(1)->setTitle("标题三");
+    EXPECT_EQ(captions()[1], "标题三");
+    EXPECT_TRUE(waitFor([&] { return paints[tabBar()] > 0; }));
 }
 
 TEST_F(Tabs, HundredthTabIsMadeLikeTheFirst)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "platform/qt/elements.h"
+#include "platform/qt/next_paint.h"
 
 namespace {
 
@@ -14,9 +15,11 @@ QComboBox* boxOf(ElementId id) { return elements::widgetAs<QComboBox>(id, "combo
 
 void AddressBoxMethod226(ElementId comboBox)
 {
-    // A long address shows from its beginning, where the host is.
-    if (QComboBox* box = boxOf(comboBox); box && box->lineEdit())
-        box->lineEdit()->setCursorPosition(0);
+    // A long address shows from its beginning, where the host is. The box
+    // is set so as pages load: its repaint waits for the window's next paint.
+    QComboBox* box = boxOf(comboBox);
+    if (box && box->lineEdit() && box->lineEdit()->cursorPosition() != 0)
+        next_paint::change(box, [box] { box->lineEdit()->setCursorPosition(0); });
 }
 
 void AddComboItem(ElementId comboBox, std::string_view text)

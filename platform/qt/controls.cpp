@@ -378,7 +378,7 @@ void TabStrip::setCaption(int index, const QString& caption)
 {
     // The bar lays itself out again at every caption set: only a new caption is set.
     if (index >= 0 && index < tabBar_->count() && caption != this->caption(index))
-        tabBar_->setTabText(index, escapedCaption(caption));
+        next_paint::change(tabBar_, [&] { tabBar_->setTabText(index, escapedCaption(caption)); });
 }
 
 QString TabStrip::caption(int index) const

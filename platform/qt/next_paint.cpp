@@ -1,9 +1,14 @@
 // Repaints that wait for the window's next paint; see next_paint.h.
 //
 // The web views draw through OpenGL, so every paint of the main window
-// composes the whole window again, which in software takes the engine's own
-// thread several milliseconds. A page that loads reports its progress several
-// times; painting each report on its own would add as many compositions.
+// composes the whole window again, which in software takes several
+// milliseconds of the main thread and of every core. A page that loads
+// reports its address, its status, its progress and its title one after the
+// other, and the engine needs the main thread in the same moments: painting
+// each report on its own made the page itself load later. Waiting, the
+// reports are painted together with the page's first picture, which is
+// composed anyway, or a moment later if the page is slow to show one. A
+// user's own input paints at once and takes every waiting repaint with it.
 #include "platform/qt/next_paint.h"
 
 #include <QPointer>
@@ -12,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kFrameMilliseconds = 16;
 
 struct Waiting {
     QPointer<QWidget> widget;
@@ -26,16 +29,29 @@ std::vector<Waiting>& waiting()
     return list;
 }
 
+// Widgets whose own updates are held until the next paint.
+std::vector<QPointer<QWidget>>& held()
+{
+    static std::vector<QPointer<QWidget>> list;
+    return list;
+}
+
 QTimer& latest()
 {
     static QTimer* timer = [] {
         auto* t = new QTimer;
         t->setSingleShot(true);
-        t->setInterval(kFrameMilliseconds);
+        t->setInterval(next_paint::kLatestMilliseconds);
         QObject::connect(t, &QTimer::timeout, &next_paint::takeWaiting);
         return t;
     }();
     return *timer;
+}
+
+void startLatest()
+{
+    if (!latest().isActive())
+        latest().start();
 }
 
 }  // namespace
@@ -45,8 +61,21 @@ namespace next_paint {
 void request(QWidget* widget, const QRect& area)
 {
     waiting().push_back({widget, area});
-    if (!latest().isActive())
-        latest().start();
+    startLatest();
+}
+
+void change(QWidget* widget, const std::function<void()>& makeChange)
+{
+    // A hidden widget paints nothing now, and one whose updates are off
+    // (held here already, or by Qt) repaints when they are turned on again.
+    if (!widget->isVisible() || !widget->updatesEnabled()) {
+        makeChange();
+        return;
+    }
+    widget->setUpdatesEnabled(false);
+    makeChange();
+    held().emplace_back(widget);
+    startLatest();
 }
 
 void takeWaiting()
@@ -54,6 +83,12 @@ void takeWaiting()
     latest().stop();
     std::vector<Waiting> areas;
     areas.swap(waiting());
+    std::vector<QPointer<QWidget>> widgets;
+    widgets.swap(held());
+    // Turning updates on again repaints the whole widget.
+    for (const QPointer<QWidget>& widget : widgets)
+        if (widget)
+            widget->setUpdatesEnabled(true);
     for (const Waiting& w : areas)
         if (w.widget)
             w.widget->update(w.area);

@@ -20,6 +20,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/next_paint.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/tree_box.h"
 #include "platform/qt/web_profile.h"
@@ -135,8 +136,10 @@ public:
     void setText(Property property, const QString& text) override
     {
         // The same text again would only repaint the box and move its cursor.
+        // The program writes the box as pages load, and its repaint waits
+        // for the window's next paint as the other displays' do.
         if (property == Property::Text && box()->currentText() != text)
-            box()->setEditText(text);
+            next_paint::change(box(), [&] { box()->setEditText(text); });
     }
 };
 
