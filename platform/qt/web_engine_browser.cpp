@@ -40,6 +40,37 @@ bool hasScheme(const QString& text)
 
 }  // namespace
 
+// The home page that the prepared page loads while the window is built, so
+// that the first tab's page is on its way as early as the engine is. The
+// page reports nothing while the program runs on without its event loop, so
+// its browser hears the whole load after taking it over. A page that has
+// reported before that (a question shown before the window runs the event
+// loop) is not taken over.
+class Preload : public QObject {
+public:
+    Preload(QWebEnginePage* page, const QUrl& address) : QObject(page), address_(address)
+    {
+        const auto reported = [this] { reported_ = true; };
+        connect(page, &QWebEnginePage::loadingChanged, this, reported);
+        connect(page, &QWebEnginePage::loadProgress, this, reported);
+        connect(page, &QWebEnginePage::titleChanged, this, reported);
+        connect(page, &QWebEnginePage::urlChanged, this, reported);
+        connect(page, &QWebEnginePage::loadFinished, this, reported);
+        connect(page, &QWebEnginePage::renderProcessTerminated, this, reported);
+        connect(page, &QWebEnginePage::newWindowRequested, this, reported);
+    }
+
+    bool reported() const { return reported_; }
+    // Whether a navigation to the address may take this load over. Nothing
+    // of the load has happened yet, so a load of another address replaces it
+    // without a trace in the history.
+    bool serves(const QUrl& address) const { return !reported_ && address == address_; }
+
+private:
+    QUrl address_;
+    bool reported_ = false;
+};
+
 QUrl addressFromText(const QString& text)
 {
     if (text.isEmpty())
@@ -60,8 +91,20 @@ QUrl addressFromText(const QString& text)
 
 WebEngineBrowser::WebEngineBrowser(QWidget* parent) : BrowserEngine(nullptr), view_(new QWebEngineView(parent))
 {
-    QWebEnginePage* page = preparedPage ? preparedPage.data() : new QWebEnginePage(web_profile::profile());
+    QWebEnginePage* page = preparedPage;
     preparedPage = nullptr;
+    if (page) {
+        preload_ = page->findChild<Preload*>(QString(), Qt::FindDirectChildrenOnly);
+        // Reports made before this browser listened are lost to it, and a page
+        // loaded again reports no title that it already has: a fresh page
+        // loads the home page instead.
+        if (preload_ && preload_->reported()) {
+            delete page;
+            page = nullptr;
+        }
+    }
+    if (!page)
+        page = new QWebEnginePage(web_profile::profile());
     page->setParent(view_);
     view_->setPage(page);
     startup_probe::watchFirstPage(page);
@@ -100,6 +143,10 @@ void WebEngineBrowser::prepareFirstPage()
         return;
     preparedPage = new QWebEnginePage(web_profile::profile(), QCoreApplication::instance());
     startup_probe::watchFirstPage(preparedPage);
+    const QUrl home = addressFromText(fromText(ReadRegistryText(kCurrentUser, kStartPageValue).value_or("")));
+    new Preload(preparedPage, home);
+    startup_probe::mark("navigate");
+    preparedPage->load(home);
 }
 
 QWidget* WebEngineBrowser::view() { return view_; }
@@ -109,7 +156,10 @@ void WebEngineBrowser::navigate(const QString& text)
     startup_probe::mark("navigate");
     const QUrl address = addressFromText(text);
     renderer_watch::loading(view_->page(), address);
-    view_->load(address);
+    const bool loading = preload_ && preload_->serves(address);
+    delete preload_;
+    if (!loading)
+        view_->load(address);
 }
 void WebEngineBrowser::back() { view_->back(); }
 void WebEngineBrowser::forward() { view_->forward(); }

@@ -8,6 +8,7 @@
 
 class QWebEngineView;
 class QWebEngineNewWindowRequest;
+class Preload;
 
 class WebEngineBrowser : public BrowserEngine {
     Q_OBJECT
@@ -30,7 +31,8 @@ public:
     QString statusText() const override;
 
     QWebEngineView* webView() const { return view_; }
-    // Makes the page of the next browser now, with the profile.
+    // Makes the page of the next browser now, with the profile, and starts
+    // loading the home page in it: the first browser opens on it.
     static void prepareFirstPage();
 
 private:
@@ -40,6 +42,8 @@ private:
     void updateStatusText(Change change);
 
     QPointer<QWebEngineView> view_;
+    // The load the prepared page started, until this browser's first navigation.
+    QPointer<Preload> preload_;
     QString hoveredLink_;  // empty while the pointer is on no link
     QString loadState_;
 };
