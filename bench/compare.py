@@ -15,7 +15,8 @@ local server:
   ratio of one round's pair;
 - the start-up timeline: the median time of every phase that both programs
   mark (platform/qt/startup_probe.h), so that a slow phase shows at a glance;
-- memory with 1 tab and with --tabs tabs, opened one by one and each shown:
+- memory with 1 tab and with --tabs tabs, opened one by one and each shown
+  (in front for a second, so that its page has been drawn) before the next:
   the browser through its window as a user does (the address typed once, then
   a right click on the go button for every further tab), the bare program
   from lines on its standard input. Memory is that of the whole process tree
@@ -42,6 +43,12 @@ TARGETS = ("morvane", "morvane-notepad", "morvane-inetcpl", "engine_floor")
 PROBE_RULE = "morvane.startup.debug=true"
 LOAD_TIMEOUT = 120
 SETTLE_SECONDS = 3
+# How long each tab stays in front before the next one opens: a page's load
+# event comes before its first picture, and a tab hidden that early never
+# holds the buffers of a shown one. Opened back to back, the bare program's
+# tabs went unshown and it measured 30 MiB less with 10 tabs than once each
+# was given half a second; the browser measured the same either way.
+SHOWN_SECONDS = 1
 
 # The page asks for /done once it has loaded; the server notes when.
 START_PAGE = page("起步计时", "<h1>起步计时</h1><p>页面载入完毕时，onload 向服务器报到。</p>"
@@ -313,6 +320,7 @@ def measure_memory(subject, server, tabs):
     for count in range(2, tabs + 1):
         open_tab(subject, window)
         wait_for_loads(subject, server, started, count)
+        time.sleep(SHOWN_SECONDS)
     time.sleep(SETTLE_SECONDS)
     many = tree_memory(subject.process.pid)
     subject.remove()
