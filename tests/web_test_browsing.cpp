@@ -75,9 +75,26 @@ protected:
 
     // A mouse click on the element "l" of the tab's page: the engine lets a
     // page open a window only in answer to real input, never to a script's click().
+    // The engine drops input that reaches a page before the page's first
+    // paint, so a test clicks only once the page has painted.
+    bool waitForFirstPaint(std::size_t tab)
+    {
+        auto painted = std::make_shared<bool>(false);
+        return waitFor(
+            [&] {
+                if (!*painted && view(tab))
+                    view(tab)->page()->runJavaScript(
+                        QStringLiteral("performance.getEntriesByName('first-paint').length > 0"),
+                        [painted](const QVariant& result) { *painted = *painted || result.toBool(); });
+                return *painted;
+            },
+            kSlow);
+    }
+
     void clickLink(std::size_t tab)
     {
         ASSERT_TRUE(view(tab));
+        ASSERT_TRUE(waitForFirstPaint(tab));
         auto centre = std::make_shared<QVariantList>();
         view(tab)->page()->runJavaScript(
             QStringLiteral("(() => { const r = document.getElementById('l').getBoundingClientRect();"
@@ -138,6 +155,7 @@ TEST_F(Browsing, TypedAddressLinkBackAndForwardInTheCurrentTab)
     // A real click: the engine skips, on the way back, a page that left by a
     // script without the user's gesture.
     ASSERT_TRUE(view(0)->focusProxy());
+    ASSERT_TRUE(waitForFirstPaint(0));
     QTest::mouseClick(view(0)->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_TRUE(waitForCurrentPage(0, b, kTitleB));
     EXPECT_EQ(tabBar()->tabText(0), kTitleB);

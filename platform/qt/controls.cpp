@@ -52,13 +52,14 @@ int virtualKeyCode(const QKeyEvent* event)
 }
 
 constexpr int kTabHeaderHeight = 24;
-constexpr QSize kPaneIconSize(16, 15);
 
 }  // namespace
 
 namespace images {
 
 QString path(QStringView name) { return QStringLiteral(":/images/%1.svg").arg(name); }
+QString toolbarPicture(int image) { return QStringLiteral("toolbar-%1").arg(image); }
+QString statusPanePicture(int image) { return QStringLiteral("status-%1").arg(image); }
 
 QImage render(const QString& name, QSize size)
 {
@@ -110,6 +111,19 @@ QPixmap pixmap(QStringView name, QSize size, qreal pixelRatio)
         found = rendered.insert(key, picture);
     }
     return *found;
+}
+
+void prerenderWindow(const WindowDef& window, qreal pixelRatio)
+{
+    for (const ControlDef& def : window.controls) {
+        if (def.kind == ControlKind::PictureBox)
+            prerender(fromText(def.image), QSize(def.geometry.width, def.geometry.height), pixelRatio);
+        for (const ToolbarButtonDef& button : def.buttons)
+            prerender(toolbarPicture(button.image), kToolbarPictureSize, pixelRatio);
+        for (const StatusPaneDef& pane : def.panes)
+            if (pane.image >= 0)
+                prerender(statusPanePicture(pane.image), kStatusPanePictureSize, pixelRatio);
+    }
 }
 
 namespace {
@@ -240,8 +254,11 @@ Toolbar::Toolbar(ElementId id, std::span<const ToolbarButtonDef> buttons, QWidge
         button->setObjectName(fromText(def.name));
         button->setText(fromText(def.caption));
         button->setToolTip(fromText(def.caption));
-        button->setIcon(QIcon(images::path(QStringLiteral("toolbar-%1").arg(def.image))));
-        button->setIconSize(QSize(22, 22));
+        // A pixmap rendered once (on a worker thread, while the engine
+        // starts), not an icon that reads its SVG file at the first paint.
+        button->setIcon(QIcon(
+            images::pixmap(images::toolbarPicture(def.image), images::kToolbarPictureSize, devicePixelRatioF())));
+        button->setIconSize(images::kToolbarPictureSize);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setGeometry(index * buttonWidth, 0, buttonWidth, 40);
@@ -254,9 +271,9 @@ StatusBar::StatusBar(std::span<const StatusPaneDef> panes, QWidget* parent) : QW
 {
     for (const StatusPaneDef& def : panes) {
         panes_.push_back(
-            {def.width, def.image < 0 ? QString() : QStringLiteral("status-%1").arg(def.image), fromText(def.text)});
+            {def.width, def.image < 0 ? QString() : images::statusPanePicture(def.image), fromText(def.text)});
         if (!panes_.back().icon.isEmpty())
-            images::prerender(panes_.back().icon, kPaneIconSize, devicePixelRatioF());
+            images::prerender(panes_.back().icon, images::kStatusPanePictureSize, devicePixelRatioF());
     }
 }
 
@@ -310,7 +327,7 @@ void StatusBar::paintEvent(QPaintEvent*)
         const Pane& pane = panes_[std::size_t(i)];
         if (!pane.icon.isEmpty()) {
             painter.drawPixmap(textBox.left(), box.top() + (box.height() - 15) / 2,
-                               images::pixmap(pane.icon, kPaneIconSize, devicePixelRatioF()));
+                               images::pixmap(pane.icon, images::kStatusPanePictureSize, devicePixelRatioF()));
             textBox.setLeft(textBox.left() + 19);
         }
         painter.setPen(palette().windowText().color());

@@ -453,6 +453,8 @@ Frame* startFrame()
 
 void LoadStartWindow(const WindowDef& window)
 {
+    // The pictures render on worker threads while the engine starts.
+    images::prerenderWindow(window, qApp->devicePixelRatio());
     browser_engines::prepare();
     Frame* frame = buildWindow(window);
     frame->onClosed = [] { QApplication::quit(); };
