@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser against a bare engine view (engine_floor), in one command:
 
-    python3 bench/compare.py [-n 20] [--memory-rounds 3] [--tabs 10]
+    python3 bench/compare.py [-n 20] [--memory-rounds 3] [--tabs 10] [--floor-profile-on-disk]
 
 Builds both in Release (build-release/, unless --no-build), then runs itself
 again inside a network namespace of its own with only loopback up (unshare -n),
@@ -71,6 +71,9 @@ def parse_arguments():
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--skip-startup", action="store_true")
     parser.add_argument("--skip-memory", action="store_true")
+    parser.add_argument("--floor-profile-on-disk", action="store_true",
+                        help="the bare view keeps cookies, history and caches on disk, as the browser does "
+                             "(by default it keeps nothing, as the engine's default profile)")
     parser.add_argument("--in-namespace", action="store_true", help=argparse.SUPPRESS)
     return parser.parse_args()
 
@@ -103,8 +106,14 @@ class Subject(Program):
         super().__init__(bin_dir, display, address, name=name)
         self.address = address
 
+    # Whether the bare view keeps a profile on disk, as the browser does.
+    floor_profile_on_disk = False
+
     def environment(self):
-        return dict(super().environment(), QT_LOGGING_RULES=PROBE_RULE)
+        extra = {"QT_LOGGING_RULES": PROBE_RULE}
+        if self.name == "engine_floor" and Subject.floor_profile_on_disk:
+            extra["MORVANE_FLOOR_PROFILE"] = str(self.data / "engine_floor")
+        return dict(super().environment(), **extra)
 
     def start_with(self, tabs_from_input=False):
         if self.name == "morvane":
@@ -208,7 +217,8 @@ def print_startup(times, rounds):
         floor, ours = times[mode, "engine_floor"], times[mode, "morvane"]
         pairs = [a / b for a, b in zip(ours, floor)]
         print(f"{mode:5} {'ratio':13} {statistics.median(ours) / statistics.median(floor):7.3f}"
-              f"   (ratio of medians; one round's pair: min {min(pairs):.3f}, max {max(pairs):.3f})")
+              f"   (ratio of medians; one round's pair: min {min(pairs):.3f}, "
+              f"median {statistics.median(pairs):.3f}, max {max(pairs):.3f})")
 
 
 def print_timeline(marks):
@@ -364,9 +374,12 @@ def main():
             build(args.build_dir)
         rerun_in_namespace()
     bin_dir = (args.build_dir / "bin").resolve()
+    Subject.floor_profile_on_disk = args.floor_profile_on_disk
     # /proc/net follows the process's network namespace (/sys/class/net does not).
     interfaces = sorted(line.split(":")[0].strip() for line in Path("/proc/net/dev").read_text().splitlines()[2:])
     print(f"network interfaces: {' '.join(interfaces)}; {machine_load()}", flush=True)
+    print("the bare view's profile: " + ("on disk, as the browser's" if args.floor_profile_on_disk
+                                          else "the engine's default, nothing on disk"), flush=True)
     if interfaces != ["lo"]:
         sys.exit("not in a network namespace of loopback only")
     with Xvfb("1280x1024x24") as xvfb:

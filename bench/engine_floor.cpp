@@ -5,10 +5,17 @@
 //   engine_floor --tabs ADDRESS    the same view in a tab widget; every line
 //                                  read from standard input opens one more
 //                                  tab on that address and shows it
+//
+// The views use the engine's default profile, which keeps nothing on disk.
+// With MORVANE_FLOOR_PROFILE=FOLDER in the environment they use a profile
+// kept in FOLDER instead, as the browser's is: cookies, history and caches
+// on disk.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstring>
 #include <unistd.h>
@@ -17,9 +24,33 @@
 
 namespace {
 
-QWebEngineView* newView(QWidget* parent, const QUrl& address)
+// The profile that MORVANE_FLOOR_PROFILE asks for, or none.
+QWebEngineProfile* diskProfile()
+{
+    static QWebEngineProfile* profile = [] () -> QWebEngineProfile* {
+        const QString folder = qEnvironmentVariable("MORVANE_FLOOR_PROFILE");
+        if (folder.isEmpty())
+            return nullptr;
+        auto* p = new QWebEngineProfile(QStringLiteral("floor"), qApp);
+        p->setPersistentStoragePath(folder + QStringLiteral("/profile"));
+        p->setCachePath(folder + QStringLiteral("/cache"));
+        p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        return p;
+    }();
+    return profile;
+}
+
+QWebEngineView* makeView(QWidget* parent)
 {
     auto* view = new QWebEngineView(parent);
+    if (QWebEngineProfile* profile = diskProfile())
+        view->setPage(new QWebEnginePage(profile, view));
+    return view;
+}
+
+QWebEngineView* newView(QWidget* parent, const QUrl& address)
+{
+    auto* view = makeView(parent);
     startup_probe::watchFirstPage(view->page());
     startup_probe::mark("profile");
     startup_probe::mark("navigate");
@@ -65,7 +96,7 @@ int main(int argc, char** argv)
         tabs->addTab(newView(nullptr, address), address.toString());
         openTabsFromInput(tabs, address);
     } else {
-        window = new QWebEngineView;
+        window = makeView(nullptr);
         startup_probe::mark("window-built");
         auto* view = static_cast<QWebEngineView*>(window);
         startup_probe::watchFirstPage(view->page());
