@@ -96,6 +96,16 @@ TEST_F(MainWindowDefinition, MenusHoldTheDefinedItemsInOrder)
     for (const QAction* action : control<QMenu>("FileMenu")->actions())
         EXPECT_TRUE(action->shortcut().isEmpty());
     EXPECT_FALSE(control<QAction>("SetDefaultBrowserItem")->isChecked());
+
+    // The button that offers the menus a narrow window cannot show has a picture.
+    const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    const QImage picture = more->icon().pixmap(16, 16).toImage();
+    bool drawn = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            drawn = drawn || qAlpha(picture.pixel(x, y)) > 0;
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(MainWindowDefinition, ControlsStandWhereTheDefinitionPutsThem)

@@ -13,6 +13,7 @@
 
 #include "platform/processes.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/program_style.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/translations.h"
 #include "platform/testing.h"
@@ -75,6 +76,7 @@ void StartPlatform(int& argc, char** argv)
     static int qtArgc = 1;
     new QApplication(qtArgc, qtArgv);
     startup_probe::mark("application");
+    program_style::use();
     translations::useChinese();
     initResources();
     images::startRenderingProgramIcon();
