@@ -13,6 +13,7 @@
 
 #include "platform/processes.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/program_style.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/translations.h"
@@ -59,6 +60,7 @@ void avoidSessionBusAutolaunch()
 void StartPlatform(int& argc, char** argv)
 {
     startup_probe::mark("main");
+    fontconfig_warmup::start();
     avoidSessionBusAutolaunch();
     // The engine refuses to start as root with its sandbox on; CI runs as root.
     if (::geteuid() == 0)

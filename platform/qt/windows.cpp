@@ -19,6 +19,7 @@
 #include "platform/qt/browser_engine.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog_controls.h"
+#include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/next_paint.h"
 #include "platform/qt/startup_probe.h"
@@ -456,6 +457,7 @@ void LoadStartWindow(const WindowDef& window)
     // The pictures render on worker threads while the engine starts.
     images::prerenderWindow(window, qApp->devicePixelRatio());
     browser_engines::prepare();
+    fontconfig_warmup::finish();
     Frame* frame = buildWindow(window);
     frame->onClosed = [] { QApplication::quit(); };
     startup_probe::mark("window-built");
@@ -537,6 +539,7 @@ void RunMessageLoop()
     // us runs on.
     elements::clear();
     web_profile::shutdown();
+    fontconfig_warmup::finish();
     delete qApp;
     std::fflush(nullptr);
     ::_exit(exitCode);
