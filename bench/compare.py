@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser against a bare engine view (engine_floor), in one command:
 
-    python3 bench/compare.py [-n 20] [--memory-rounds 3] [--tabs 10] [--floor-profile-on-disk]
+    python3 bench/compare.py [-n 20] [--memory-rounds 3] [--tabs 10] [--cycles 20] [--floor-profile-on-disk]
 
 Builds both in Release (build-release/, unless --no-build), then runs itself
 again inside a network namespace of its own with only loopback up (unshare -n),
@@ -21,12 +21,16 @@ local server:
   a right click on the go button for every further tab), the bare program
   from lines on its standard input. Memory is that of the whole process tree
   with every physical page counted once (from /proc/PID/pagemap), so that
-  pages shared with other programs on the machine do not make it swing.
+  pages shared with other programs on the machine do not make it swing;
+- with --cycles N, after that, N times: every tab but one closed (a double
+  click on a tab's header in the browser, the line "close" for the bare
+  program) and the tabs opened again; then memory once more with one tab.
 """
 import argparse
 import array
 import contextlib
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -58,6 +62,7 @@ START_PAGE = page("起步计时", "<h1>起步计时</h1><p>页面载入完毕时
 # Where the main window's controls sit in its client area, below the menu bar.
 ADDRESS_BOX = (600, 25)
 GO_BUTTON = (989, 20)
+FIRST_TAB_HEADER = (12, 54)  # a double click on a tab's header closes the tab
 MENU_BAR_HEIGHT = 24
 
 
@@ -67,6 +72,9 @@ def parse_arguments():
     parser.add_argument("-n", "--rounds", type=int, default=20, help="start-up rounds (default 20)")
     parser.add_argument("--memory-rounds", type=int, default=3, help="memory rounds (default 3)")
     parser.add_argument("--tabs", type=int, default=10, help="tabs for the second memory figure")
+    parser.add_argument("--cycles", type=int, default=0,
+                        help="then close all tabs but one and open --tabs again, this many times, "
+                             "and measure once more with one tab (default: not done)")
     parser.add_argument("--build-dir", type=Path, default=TOP / "build-release")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--skip-startup", action="store_true")
@@ -207,6 +215,19 @@ def startup(bin_dir, display, server, rounds):
     return times, marks
 
 
+def ratio_interval(ours, floor, resamples=4000, seed=1):
+    """The 95 % interval of the ratio of medians, by resampling whole rounds
+    (a round's two runs stay together)."""
+    generator = random.Random(seed)
+    rounds = len(ours)
+    ratios = []
+    for _ in range(resamples):
+        picked = [generator.randrange(rounds) for _ in range(rounds)]
+        ratios.append(statistics.median(ours[i] for i in picked) / statistics.median(floor[i] for i in picked))
+    ratios.sort()
+    return ratios[int(0.025 * resamples)], ratios[int(0.975 * resamples) - 1]
+
+
 def print_startup(times, rounds):
     print(f"\nStart -> page loaded, ms ({rounds} rounds, the two programs interleaved)")
     print(f"{'':5} {'subject':13} {'median':>7} {'min':>7} {'max':>7}")
@@ -219,6 +240,8 @@ def print_startup(times, rounds):
         print(f"{mode:5} {'ratio':13} {statistics.median(ours) / statistics.median(floor):7.3f}"
               f"   (ratio of medians; one round's pair: min {min(pairs):.3f}, "
               f"median {statistics.median(pairs):.3f}, max {max(pairs):.3f})")
+        low, high = ratio_interval(ours, floor)
+        print(f"{'':5} {'':13} {'':7}   95 % interval of the ratio of medians: {low:.3f} to {high:.3f}")
 
 
 def print_timeline(marks):
@@ -308,6 +331,18 @@ def open_tab(subject, window):
         _xdotool(subject.display, "mousemove", "--window", window, x, MENU_BAR_HEIGHT + y, "click", "3")
 
 
+def close_tabs_but_one(subject, window, tabs):
+    if subject.name == "engine_floor":
+        subject.process.stdin.write(b"close\n")
+        subject.process.stdin.flush()
+        return
+    x, y = FIRST_TAB_HEADER
+    for _ in range(tabs - 1):
+        _xdotool(subject.display, "mousemove", "--window", window, x, MENU_BAR_HEIGHT + y,
+                 "click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(0.2)
+
+
 def type_address(subject, window):
     """Puts the page's address into the browser's address box, as typed."""
     x, y = ADDRESS_BOX
@@ -316,7 +351,7 @@ def type_address(subject, window):
     _xdotool(subject.display, "type", "--window", window, "--delay", "2", subject.address)
 
 
-def measure_memory(subject, server, tabs):
+def measure_memory(subject, server, tabs, cycles):
     started = time.monotonic()
     subject.start_with(tabs_from_input=True)
     wait_for_loads(subject, server, started, 1)
@@ -333,37 +368,53 @@ def measure_memory(subject, server, tabs):
         time.sleep(SHOWN_SECONDS)
     time.sleep(SETTLE_SECONDS)
     many = tree_memory(subject.process.pid)
+    after = None
+    if cycles:
+        loads = tabs
+        for _ in range(cycles):
+            close_tabs_but_one(subject, window, tabs)
+            for _ in range(tabs - 1):
+                loads += 1
+                open_tab(subject, window)
+                wait_for_loads(subject, server, started, loads)
+                time.sleep(SHOWN_SECONDS)
+        close_tabs_but_one(subject, window, tabs)
+        time.sleep(SETTLE_SECONDS)
+        after = tree_memory(subject.process.pid)
     subject.remove()
-    return one, many
+    return one, many, after
 
 
-def memory(bin_dir, display, server, rounds, tabs):
+def memory(bin_dir, display, server, rounds, tabs, cycles):
     address = server.url("/start.html")
     figures = {name: [] for name in SUBJECTS}
     for round_number in range(rounds):
         order = SUBJECTS if round_number % 2 == 0 else SUBJECTS[::-1]
         for name in order:
-            figures[name].append(measure_memory(Subject(bin_dir, display, name, address), server, tabs))
+            figures[name].append(measure_memory(Subject(bin_dir, display, name, address), server, tabs, cycles))
         print(f"memory round {round_number + 1}: " + "  ".join(
-            f"{name} {figures[name][-1][0][0]:.1f} / {figures[name][-1][1][0]:.1f}" for name in SUBJECTS)
-            + f" MiB with 1 / {tabs} tabs", flush=True)
+            f"{name} " + " / ".join(f"{figure[0]:.1f}" for figure in figures[name][-1] if figure)
+            for name in SUBJECTS) + f" MiB with 1 / {tabs} tabs"
+            + (f" / 1 tab after {cycles} cycles" if cycles else ""), flush=True)
     return figures
 
 
-def print_memory(figures, rounds, tabs):
+def print_memory(figures, rounds, tabs, cycles):
     print(f"\nMemory, MiB: whole process tree, each physical page once ({rounds} rounds, interleaved)")
-    print(f"{'tabs':>4} {'subject':13} {'median':>7} {'min':>7} {'max':>7} {'main process':>13} {'processes':>9}")
-    for index, count in ((0, 1), (1, tabs)):
+    rows = [(0, "1"), (1, str(tabs))] + ([(2, f"1, after {cycles} cycles")] if cycles else [])
+    width = max(len("tabs"), *(len(label) for _, label in rows))
+    print(f"{'tabs':>{width}} {'subject':13} {'median':>7} {'min':>7} {'max':>7} {'main process':>13} {'processes':>9}")
+    for index, label in rows:
         for name in SUBJECTS:
             totals = [run[index][0] for run in figures[name]]
             mains = [run[index][1] for run in figures[name]]
             processes = figures[name][-1][index][2]
-            print(f"{count:>4} {name:13} {statistics.median(totals):7.1f} {min(totals):7.1f} "
+            print(f"{label:>{width}} {name:13} {statistics.median(totals):7.1f} {min(totals):7.1f} "
                   f"{max(totals):7.1f} {statistics.median(mains):13.1f} {processes:>9}")
         floor = [run[index][0] for run in figures["engine_floor"]]
         ours = [run[index][0] for run in figures["morvane"]]
         pairs = [a / b for a, b in zip(ours, floor)]
-        print(f"{count:>4} {'ratio':13} {statistics.median(ours) / statistics.median(floor):7.3f}"
+        print(f"{label:>{width}} {'ratio':13} {statistics.median(ours) / statistics.median(floor):7.3f}"
               f"   (ratio of medians; one round's pair: min {min(pairs):.3f}, max {max(pairs):.3f})")
 
 
@@ -389,14 +440,14 @@ def main():
             if not args.skip_startup:
                 times, marks = startup(bin_dir, xvfb.display, server, args.rounds)
             if not args.skip_memory:
-                figures = memory(bin_dir, xvfb.display, server, args.memory_rounds, args.tabs)
+                figures = memory(bin_dir, xvfb.display, server, args.memory_rounds, args.tabs, args.cycles)
         finally:
             server.close()
     if not args.skip_startup:
         print_startup(times, args.rounds)
         print_timeline(marks)
     if not args.skip_memory:
-        print_memory(figures, args.memory_rounds, args.tabs)
+        print_memory(figures, args.memory_rounds, args.tabs, args.cycles)
     print(f"\nat the end: {machine_load()}")
 
 

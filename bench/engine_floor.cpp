@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWebEngineProfile>
+#include <memory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstring>
@@ -58,10 +59,12 @@ QWebEngineView* newView(QWidget* parent, const QUrl& address)
     return view;
 }
 
-// Opens one more tab for every line that arrives on standard input.
+// Reads lines from standard input: "close" closes every tab but the first,
+// any other line opens one more tab.
 void openTabsFromInput(QTabWidget* tabs, const QUrl& address)
 {
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, tabs);
+    auto pending = std::make_shared<QByteArray>();
     QObject::connect(notifier, &QSocketNotifier::activated, tabs, [=] {
         char buffer[256];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -69,9 +72,20 @@ void openTabsFromInput(QTabWidget* tabs, const QUrl& address)
             notifier->setEnabled(false);
             return;
         }
-        for (ssize_t i = 0; i < got; ++i)
-            if (buffer[i] == '\n')
+        pending->append(buffer, got);
+        for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+            const QByteArray line = pending->left(end).trimmed();
+            pending->remove(0, end + 1);
+            if (line == "close") {
+                while (tabs->count() > 1) {
+                    QWidget* view = tabs->widget(1);
+                    tabs->removeTab(1);
+                    delete view;
+                }
+            } else {
                 tabs->setCurrentIndex(tabs->addTab(newView(nullptr, address), address.toString()));
+            }
+        }
     });
 }
 
