@@ -2,9 +2,10 @@
 // browser's start-up and memory are measured against (bench/compare.py).
 //
 //   engine_floor ADDRESS           one bare view showing ADDRESS
-//   engine_floor --tabs ADDRESS    the same view in a tab widget; every line
-//                                  read from standard input opens one more
-//                                  tab on that address and shows it
+//   engine_floor --tabs ADDRESS    the same view in a tab widget; the line
+//                                  "close" on standard input closes every
+//                                  tab but the first, any other line opens
+//                                  one more tab on that address and shows it
 //
 // The views use the engine's default profile, which keeps nothing on disk.
 // With MORVANE_FLOOR_PROFILE=FOLDER in the environment they use a profile
@@ -15,10 +16,10 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWebEngineProfile>
-#include <memory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/qt/startup_probe.h"
