@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
-  qt6-svg-dev
+  qt6-svg-dev qt6-declarative-dev
   qt6-translations-l10n
   libgl-dev libxcb1-dev libfontconfig-dev libsqlite3-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox wmctrl xclip

@@ -14,6 +14,7 @@
 #include "platform/processes.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/fontconfig_warmup.h"
+#include "platform/qt/graphics_path.h"
 #include "platform/qt/program_style.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/translations.h"
@@ -78,6 +79,7 @@ void StartPlatform(int& argc, char** argv)
     static int qtArgc = 1;
     new QApplication(qtArgc, qtArgv);
     startup_probe::mark("application");
+    graphics_path::choose();
     program_style::use();
     translations::useChinese();
     initResources();

@@ -1,6 +1,9 @@
 # The real browser under Xvfb: it starts on the home page from the registry,
-# in a window of its defined size, and ends with 0 when asked to close.
+# drawn in software on this display without a GPU, in a window of its defined
+# size, and ends with 0 when asked to close.
+import os
 from pathlib import Path
+from unittest import mock
 
 from support import START_TIMEOUT, E2ETest, main, page, wait_until
 
@@ -15,12 +18,15 @@ FILE_MENU = (22, 9)  # "文件", the first menu at the left of the menu bar
 class StartupTest(E2ETest):
     def test_home_page_in_a_1024_by_750_window_and_a_close_request_ends_with_0(self):
         server = self.start_server({"/index.html": HOME, "/painted": b""})
-        program = self.program(server.url("/index.html")).start()
+        with mock.patch.dict(os.environ, QT_LOGGING_RULES="morvane.graphics.debug=true"):
+            program = self.program(server.url("/index.html")).start()
         window = self.main_window_captioned(program, "晨光小站")
         self.expect(server.has_served("/index.html"), "the home page was not served")
         self.expect(wait_until(lambda: server.has_served("/painted"), START_TIMEOUT),
                     "the home page was not drawn")
         program.screenshot(window, Path(self.bin_dir).parent / "e2e-startup.png")
+        # Xvfb offers OpenGL only in software, so the pages are drawn in software.
+        self.assertIn("pages are drawn in software", program.output_tail(200), self.seen())
         self.assertEqual(program.geometry(window)[2:], (1024, 750), self.seen())
         program.close_window(window)
         self.assertEqual(program.wait_exit(), 0, "after a close request\n" + self.seen())
