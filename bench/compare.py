@@ -2,6 +2,7 @@
 """The browser against a bare engine view (engine_floor), in one command:
 
     python3 bench/compare.py [-n 20] [--memory-rounds 3] [--tabs 10] [--cycles 20] [--floor-profile-on-disk]
+                               [--floor-drawing-in-software]
 
 Builds both in Release (build-release/, unless --no-build), then runs itself
 again inside a network namespace of its own with only loopback up (unshare -n),
@@ -82,6 +83,10 @@ def parse_arguments():
     parser.add_argument("--floor-profile-on-disk", action="store_true",
                         help="the bare view keeps cookies, history and caches on disk, as the browser does "
                              "(by default it keeps nothing, as the engine's default profile)")
+    parser.add_argument("--floor-drawing-in-software", action="store_true",
+                        help="the bare view draws in software, as the browser does on a display that "
+                             "offers OpenGL only in software, such as this Xvfb (by default it draws "
+                             "through OpenGL, the engine's default)")
     parser.add_argument("--in-namespace", action="store_true", help=argparse.SUPPRESS)
     return parser.parse_args()
 
@@ -116,11 +121,15 @@ class Subject(Program):
 
     # Whether the bare view keeps a profile on disk, as the browser does.
     floor_profile_on_disk = False
+    # Whether the bare view draws in software, as the browser does here.
+    floor_drawing_in_software = False
 
     def environment(self):
         extra = {"QT_LOGGING_RULES": PROBE_RULE}
         if self.name == "engine_floor" and Subject.floor_profile_on_disk:
             extra["MORVANE_FLOOR_PROFILE"] = str(self.data / "engine_floor")
+        if self.name == "engine_floor" and Subject.floor_drawing_in_software:
+            extra["QT_QUICK_BACKEND"] = "software"
         return dict(super().environment(), **extra)
 
     def start_with(self, tabs_from_input=False):
@@ -426,11 +435,14 @@ def main():
         rerun_in_namespace()
     bin_dir = (args.build_dir / "bin").resolve()
     Subject.floor_profile_on_disk = args.floor_profile_on_disk
+    Subject.floor_drawing_in_software = args.floor_drawing_in_software
     # /proc/net follows the process's network namespace (/sys/class/net does not).
     interfaces = sorted(line.split(":")[0].strip() for line in Path("/proc/net/dev").read_text().splitlines()[2:])
     print(f"network interfaces: {' '.join(interfaces)}; {machine_load()}", flush=True)
     print("the bare view's profile: " + ("on disk, as the browser's" if args.floor_profile_on_disk
                                           else "the engine's default, nothing on disk"), flush=True)
+    print("the bare view draws " + ("in software, as the browser does here" if args.floor_drawing_in_software
+                                    else "through OpenGL, the engine's default"), flush=True)
     if interfaces != ["lo"]:
         sys.exit("not in a network namespace of loopback only")
     with Xvfb("1280x1024x24") as xvfb:
