@@ -80,7 +80,7 @@ void choose()
     if (chosenInEnvironment() || !drawInSoftware(lookAtDisplay()))
         return;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    qCDebug(graphicsLog, "pages are drawn in software: this display has no OpenGL but in software");
+    qCDebug(graphicsLog, "pages are drawn in software: this display offers OpenGL only in software");
 }
 
 }  // namespace graphics_path
