@@ -29,6 +29,10 @@ void setThrowOnEnd(bool enabled);
 // Stands for the program's command-line arguments; empty to use the real ones.
 void setCommandLineArguments(std::vector<std::string> arguments);
 
+// Waits for what the platform started on worker threads while it started
+// (fontconfig, pictures); a test program calls it before it ends.
+void finishBackgroundWork();
+
 // Forgets every window and element, so that the next test starts anew.
 void resetWindows();
 

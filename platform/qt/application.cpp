@@ -99,3 +99,9 @@ void testing_hooks::setCommandLineArguments(std::vector<std::string> arguments)
     else
         argumentsForTesting = std::move(arguments);
 }
+
+void testing_hooks::finishBackgroundWork()
+{
+    fontconfig_warmup::finish();
+    images::finishRendering();
+}

@@ -152,6 +152,14 @@ void startRenderingProgramIcon()
         programIconImages() = std::async(std::launch::async, renderProgramIcon);
 }
 
+void finishRendering()
+{
+    if (programIconImages().valid())
+        programIconImages().wait();
+    for (const std::shared_future<QImage>& pending : std::as_const(beingRendered()))
+        pending.wait();
+}
+
 QIcon programIcon()
 {
     static const QIcon icon = [] {

@@ -156,4 +156,8 @@ QIcon programIcon();
 // Starts drawing the program's icon on a worker thread, ahead of the first
 // window.
 void startRenderingProgramIcon();
+// Waits for the pictures still being rendered on worker threads. Called
+// before the process ends: a worker still drawing then would use what Qt has
+// already taken down.
+void finishRendering();
 }  // namespace images

@@ -540,6 +540,7 @@ void RunMessageLoop()
     elements::clear();
     web_profile::shutdown();
     fontconfig_warmup::finish();
+    images::finishRendering();
     delete qApp;
     std::fflush(nullptr);
     ::_exit(exitCode);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
+#include "platform/testing.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     int platformArgc = 1;
     StartPlatform(platformArgc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    testing_hooks::finishBackgroundWork();
+    return result;
 }
