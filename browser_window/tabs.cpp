@@ -8,8 +8,9 @@
 
 namespace {
 
-// Steps 1 to 7 of making a tab: the list grows before the tab strip does, so
-// that every tab has its browser whenever an event looks one up.
+// Gives the list a new browser, hides the others, and appends the tab, made
+// current, that shows it. The list grows before the tab strip does, so that
+// every tab has its browser whenever an event looks one up.
 BrowserRef AddTabWithBrowser(const std::string& caption)
 {
     browsers.emplace_back();

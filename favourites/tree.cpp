@@ -223,7 +223,6 @@ void RebuildFavouritesTree()
 
 void OnFavouritesWindowCreated() { RebuildFavouritesTree(); }
 
-// The tree takes the window's outer size, frame included.
 // The tree fills what the frame leaves inside: sized to the outer size, its
 // last rows and the ends of its scroll bars would hang under the frame.
 void OnFavouritesWindowResized()

@@ -12,5 +12,6 @@ void AddTab(ElementId tabStrip, std::string_view caption, int number);
 int RemoveTab(ElementId tabStrip, int index);
 int TabCount(ElementId tabStrip);
 void SetTabCaption(ElementId tabStrip, int index, std::string_view caption);
-// The tab's second text, shown as its tool tip.
+// Sets the tab's second text, which the strip shows as the tab's tool tip;
+// the captions are cut short, so this holds a page's whole title.
 void TabStripMethod51(ElementId tabStrip, int index, std::string_view text);

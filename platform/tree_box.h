@@ -19,7 +19,9 @@ std::string TreeItemText(ElementId tree, int item);
 // An item's depth: 1 for a top-level item, 2 for its children, and so on;
 // 0 when the number names no item.
 int TreeItemLevel(ElementId tree, int item);
-// Opens (expands) the numbered item.
+// Opens (expands) the numbered item; the favourites tree opens its root (0)
+// once the directories are in.
 void TreeBoxMethod12(ElementId tree, int value);
-// Shows the items added so far at once and scrolls to the top.
+// Shows the items added so far at once and scrolls to the top: the last step
+// of filling the tree.
 void TreeBoxMethod223(ElementId tree);

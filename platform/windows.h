@@ -18,6 +18,9 @@ enum class Property {
     CurrentTab,  // tab strip, counted from 0
     ProgressPosition,
     CheckMark,  // menu item, 0 or 1
+    // A window setting known only by its number; start-up writes 3 to the
+    // main window while it is hidden. The window keeps the value and gives it
+    // back, nothing more: on this desktop its border is the window manager's.
     WindowProperty18,
     FileName,      // file dialog: the chosen file
     PageAddress,   // browser

@@ -4,7 +4,7 @@
 #include "platform/window_definition.h"
 
 inline constexpr ElementId FavouritesWindow = 2000;
-inline constexpr ElementId 树型框1 = 2001;
+inline constexpr ElementId 树型框1 = 2001;  // the tree: root, directories, favourites
 
 // The hidden pop-up menu of the tree's items.
 inline constexpr ElementId ItemContextMenu = 2100;

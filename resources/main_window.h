@@ -1,4 +1,6 @@
 // The main window's elements by their stored names, and its definition.
+// The controls keep the names under which the window was designed: the
+// number-suffixed names say nothing, so each says here what it is.
 #pragma once
 
 #include "platform/window_definition.h"
@@ -6,15 +8,15 @@
 inline constexpr ElementId MainWindow = 1000;
 
 // Controls.
-inline constexpr ElementId 源浏览框 = 1001;
-inline constexpr ElementId 多功能条1 = 1002;
-inline constexpr ElementId 通用对话框1 = 1003;
-inline constexpr ElementId 工具条1 = 1004;
-inline constexpr ElementId 状态条1 = 1005;
-inline constexpr ElementId 地址 = 1006;
-inline constexpr ElementId 超级按钮2 = 1007;
-inline constexpr ElementId 高级选择夹1 = 1008;
-inline constexpr ElementId 图片框1 = 1009;
+inline constexpr ElementId 源浏览框 = 1001;  // the zero-sized template browser; every tab's browser is a copy
+inline constexpr ElementId 多功能条1 = 1002;  // the progress bar, laid over the status bar's second pane
+inline constexpr ElementId 通用对话框1 = 1003;  // the open-page file dialog; never shown in the window
+inline constexpr ElementId 工具条1 = 1004;  // the navigation toolbar: back, forward, stop, refresh, home
+inline constexpr ElementId 状态条1 = 1005;  // the status bar, four panes (below)
+inline constexpr ElementId 地址 = 1006;  // the address box with its drop-down list
+inline constexpr ElementId 超级按钮2 = 1007;  // the go button: left click here, right click in a new tab
+inline constexpr ElementId 高级选择夹1 = 1008;  // the tab strip, one tab per browser
+inline constexpr ElementId 图片框1 = 1009;  // a decorative picture; nothing reads or binds it
 
 // Menus and their items.
 inline constexpr ElementId FileMenu = 1100;
