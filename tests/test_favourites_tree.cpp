@@ -137,14 +137,27 @@ protected:
     static void click(int item) { QTest::mouseClick(box()->viewport(), Qt::LeftButton, {}, at(item)); }
     static void doubleClick(int item) { QTest::mouseDClick(box()->viewport(), Qt::LeftButton, {}, at(item)); }
 
-    // A right click on the item; true when a pop-up menu showed (it is closed).
-    static bool rightClickShowsMenu(int item)
+    // A point below the last item, on no item.
+    static QPoint belowTheItems()
     {
-        const QPoint point = at(item);
+        QCoreApplication::processEvents();
+        return QPoint(50, box()->viewport()->height() - 5);
+    }
+
+    // A right click at the point; true when a pop-up menu showed. The menu's
+    // item of that caption is chosen, or the menu is closed.
+    static bool rightClickShowsMenu(QPoint point, const QString& choice = {})
+    {
         bool shown = false;
-        QTimer::singleShot(100, [&shown] {
+        QTimer::singleShot(100, [&shown, choice] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 shown = true;
+                for (QAction* action : menu->actions())
+                    if (!choice.isEmpty() && action->text() == choice) {
+                        menu->close();
+                        action->trigger();
+                        return;
+                    }
                 menu->close();
             }
         });
@@ -152,6 +165,7 @@ protected:
         QTest::qWait(150);
         return shown;
     }
+    static bool rightClickShowsMenu(int item) { return rightClickShowsMenu(at(item)); }
 };
 
 TEST_F(FavouritesTree, BothTablesEmptyGiveTheRootAlone)
@@ -302,35 +316,54 @@ TEST_F(FavouritesTree, ItemsOfOtherLevelsRunNothing)
         EXPECT_EQ(browsers.size(), 1u) << item;
     }
     EXPECT_EQ(selectedItemLevel, 4);
+    click(3);
     EXPECT_FALSE(rightClickShowsMenu(4));
-    click(0);
+    EXPECT_EQ(selectedItemLevel, 4);
     EXPECT_FALSE(rightClickShowsMenu(0));
+    EXPECT_EQ(selectedItemLevel, 1);
     EXPECT_EQ(contextItemLevel, 0);
     for (const auto& record : ReadFavourites())
         EXPECT_EQ(record[3], FieldValue(std::int64_t(1)));
 }
 
-TEST_F(FavouritesTree, BeforeAnySelectionClicksDoNothing)
+TEST_F(FavouritesTree, BeforeAnySelectionADoubleClickDoesNothingAndARightClickSelectsItsItem)
 {
     start({{"目录"}, {{"目录", "页", "http://page/"}}});
     EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), -1);
     OnFavouritesTreeDoubleClick();
-    EXPECT_FALSE(rightClickShowsMenu(1));
+    EXPECT_FALSE(rightClickShowsMenu(belowTheItems()));
     EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), -1);
     EXPECT_EQ(browsers.size(), 1u);
     EXPECT_EQ(contextItemLevel, 0);
+    EXPECT_TRUE(rightClickShowsMenu(1));
+    EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), 1);
+    EXPECT_EQ(contextItemLevel, 2);
 }
 
-TEST_F(FavouritesTree, ARightClickActsOnTheSelectedItemWhereverThePointerIs)
+// The item under the pointer is selected before the menu shows, so that the
+// menu and its commands act on it; a right click on no item changes nothing.
+TEST_F(FavouritesTree, ARightClickSelectsTheItemUnderThePointerFirst)
 {
-    start({{"目录"}, {{"目录", "页", "http://page/"}}});
-    click(2);
+    start({{"目录", "空"}, {{"目录", "页", "http://page/"}}});
+    // 0 root, 1 目录, 2 空, 3 页
+    click(3);
     EXPECT_TRUE(rightClickShowsMenu(1));
-    EXPECT_EQ(contextItemLevel, 3);
-    EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), 2);
-    click(1);
-    EXPECT_TRUE(rightClickShowsMenu(2));
+    EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), 1);
+    EXPECT_EQ(selectedItemLevel, 2);
     EXPECT_EQ(contextItemLevel, 2);
+    click(1);
+    EXPECT_TRUE(rightClickShowsMenu(3));
+    EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), 3);
+    EXPECT_EQ(contextItemLevel, 3);
+    EXPECT_FALSE(rightClickShowsMenu(belowTheItems()));
+    EXPECT_EQ(ReadNumber(树型框1, Property::SelectedItem), 3);
+    EXPECT_EQ(selectedItemLevel, 3);
+    EXPECT_EQ(contextItemLevel, 3);
+
+    click(3);
+    EXPECT_TRUE(rightClickShowsMenu(at(2), QStringLiteral("删除")));  // 空, not the selected 页
+    EXPECT_EQ(texts(), (std::vector<std::string>{"我的收藏夹", "目录", "页"}));
+    EXPECT_EQ(ReadFavourites().size(), 1u);
 }
 
 TEST_F(FavouritesTree, ThePopUpMenuOffersEditAndDelete)
@@ -389,9 +422,9 @@ TEST_F(FavouritesTree, WithNothingSelectedNoCommandReachesARecord)
         box()->window()->close();
         OnMenuMyFavourites();
         ASSERT_EQ(ReadNumber(树型框1, Property::SelectedItem), -1);
-        EXPECT_FALSE(rightClickShowsMenu(1)) << item;
+        EXPECT_FALSE(rightClickShowsMenu(belowTheItems())) << item;
         OnMenuDeleteTreeItem();
-        QTest::mouseDClick(box()->viewport(), Qt::LeftButton, {}, QPoint(50, box()->viewport()->height() - 5));
+        QTest::mouseDClick(box()->viewport(), Qt::LeftButton, {}, belowTheItems());
         OnFavouritesTreeDoubleClick();
     }
     EXPECT_EQ(ReadFavourites(),

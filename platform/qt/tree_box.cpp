@@ -218,16 +218,21 @@ bool TreeBox::viewportEvent(QEvent* event)
     return true;
 }
 
-// A right click selects nothing: the program acts on the item that was
-// selected before, wherever the pointer is.
+// A right click acts on the item under the pointer: it selects that item
+// first (the program hears of the new selection before the click), and a
+// right click on no item is no click on an item at all.
 void TreeBox::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        elements::raise(id_, Event::ItemRightClick);
+    if (event->button() != Qt::RightButton) {
+        QTreeView::mousePressEvent(event);
         return;
     }
-    QTreeView::mousePressEvent(event);
+    event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    elements::raise(id_, Event::ItemRightClick);
 }
 
 void TreeBox::mouseDoubleClickEvent(QMouseEvent* event)

@@ -174,6 +174,38 @@ class FavouritesTest(DesktopTest):
                     f"the favourite was not deleted: {favourites(program)}")
         self.shot(program, tree.window, "tree-after-deletes")
 
+    def test_the_pop_up_acts_on_the_item_under_the_pointer(self):
+        server = self.start_server({"/index.html": page("主页")})
+        program = self.program(server.url("/index.html"))
+        first, second = ("新闻", "甲", "http://127.0.0.1:9/a", 1), ("新闻", "乙", "http://127.0.0.1:9/b", 1)
+        write_tables(program.folder, ["新闻", "工具"], [first, second])
+        program.start()
+        user = self.user(program)
+        user.wait_caption("主页" + CAPTION_SUFFIX)
+        self.favourites_menu(user, 3)
+        tree = self.window(program, TREE_WINDOW)
+        self.row(tree, 1, repeat=2)  # 新闻 opens: 1 新闻, 2 甲, 3 乙, 4 工具
+        self.row(tree, 2)  # 甲 selected
+        self.new_window(program, lambda: self.row(tree, 3, button=3), "the pop-up menu over 乙")
+        self.shot(program, tree.window, "pop-up-over-another-item")
+        tree.keys("Down", "Down", "Return")  # 删除
+        self.expect(wait_until(lambda: favourites(program) == [first], 30),
+                    f"乙 was not the one deleted: {favourites(program)}")
+
+        # Below the last row: no item, no menu, and the selection stays.
+        self.row(tree, 1, repeat=2)  # the rebuilt tree: 1 新闻, 2 甲, 3 工具
+        self.row(tree, 2)
+        before = set(program.windows())
+        self.row(tree, 20, button=3)
+        self.assertFalse(wait_until(lambda: set(program.windows()) - before, 2), "a menu opened over no item")
+        self.new_window(program, lambda: self.row(tree, 3, button=3), "the pop-up menu over 工具")
+        tree.keys("Down", "Return")  # 修改
+        dialog = self.window(program, RENAME_DIALOG)
+        self.assertEqual(self.focused_text(dialog), "工具")
+        dialog.keys("Escape")
+        self.gone(program, RENAME_DIALOG)
+        self.assertEqual((favourites(program), directories(program)), ([first], ["新闻", "工具"]))
+
     def test_refusals_leave_the_dialog_usable_and_every_way_out_keeps_the_next_add_an_add(self):
         server = self.start_server({"/today.html": page("今日", "<h1>今日</h1>")})
         address, old = server.url("/today.html"), ("新闻", "旧闻", "http://127.0.0.1:9/old", 4)
