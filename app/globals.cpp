@@ -2,7 +2,7 @@
 #include "app/globals.h"
 
 std::vector<BrowserRef> browsers;
-int tabHeaderHit = 0;
+bool tabHeaderHit = false;
 int loopIndex = 0;
 std::string pendingPageTitle;
 std::string pendingPageAddress;
@@ -12,7 +12,7 @@ int contextItemLevel = 0;
 int selectedItemLevel = 0;
 std::string setupFileText;
 std::string homePageAddress;
-int createDirectoryPending = 0;
+bool createDirectoryPending = false;
 
 void InitGlobals() { browsers.clear(); }
 

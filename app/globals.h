@@ -9,8 +9,8 @@
 
 // One browser per tab: tab i of 高级选择夹1 is shown by browsers[i] (element i+1).
 extern std::vector<BrowserRef> browsers;
-// 1 after a tab header was hit, until the next double click on the tab strip.
-extern int tabHeaderHit;
+// Set when a tab header was hit, until the next double click on the tab strip.
+extern bool tabHeaderHit;
 // Counter of the loops over tabs and browsers; carries nothing between calls.
 extern int loopIndex;
 // The current page's title and address, handed to the favourite dialog.
@@ -27,8 +27,8 @@ extern int selectedItemLevel;
 extern std::string setupFileText;
 // The home page read from the registry at start-up.
 extern std::string homePageAddress;
-// 1 while the favourite dialog is to create a new directory.
-extern int createDirectoryPending;
+// Set while the favourite dialog is to create a new directory.
+extern bool createDirectoryPending;
 
 void InitGlobals();
 void ReleaseGlobals();

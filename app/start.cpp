@@ -13,7 +13,7 @@
 #include "app/globals.h"
 #include "browser_window/handlers.h"
 #include "favourites/handlers.h"
-#include "platform/processes.h"
+#include "platform/application.h"
 #include "platform/registry.h"
 #include "platform/tab_strip.h"
 #include "platform/visual_style.h"

@@ -71,12 +71,12 @@ void OnTabChanged()
     OnBrowserTitleChanged();
 }
 
-void OnTabHeaderHit() { tabHeaderHit = 1; }
+void OnTabHeaderHit() { tabHeaderHit = true; }
 
 void OnTabStripDoubleClick()
 {
-    if (tabHeaderHit == 1) {
-        tabHeaderHit = 0;
+    if (tabHeaderHit) {
+        tabHeaderHit = false;
         CloseCurrentTab();
     } else {
         OpenBlankTab();

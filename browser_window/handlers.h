@@ -5,9 +5,6 @@
 
 #include "platform/browser.h"
 
-// Start-up.
-void OnMainWindowCreated();
-
 // Browser list and new tabs.
 BrowserRef CurrentBrowser();
 void OpenInNewTab(const std::string& text);

@@ -77,7 +77,7 @@ void Refuse(std::string_view message, std::string_view title)
 {
     MessageBox(message, kMessageBoxOk, title);
     CloseTable(kFavouritesAlias);
-    createDirectoryPending = 0;
+    createDirectoryPending = false;
 }
 
 // The directory that the favourite goes to; false after a refusal.
@@ -95,7 +95,7 @@ bool ChooseDirectory(std::string& directory)
         Refuse("新建的目录名称已存在！", "");
         return false;
     }
-    createDirectoryPending = 1;
+    createDirectoryPending = true;
     return true;
 }
 
@@ -195,7 +195,7 @@ void OnFavouriteDialogOk()
     if (!(editKey.empty() ? AddFavourite(directory) : RewriteFavourite(directory)))
         return;
     CloseTable(kFavouritesAlias);
-    if (createDirectoryPending == 1)
+    if (createDirectoryPending)
         StoreNewDirectory();
     // After an edit the favourites window shows the change at once; an add
     // shows at its next rebuild.
@@ -203,7 +203,7 @@ void OnFavouriteDialogOk()
         editKey.clear();
         RebuildFavouritesTree();
     }
-    createDirectoryPending = 0;
+    createDirectoryPending = false;
     CloseWindow(FavouriteDialog);
 }
 

@@ -30,12 +30,6 @@ const std::string kR4 = "错误: 我的收藏夹中存在同一网址，请不�
 QLineEdit* edit(const char* name) { return controlOf<QLineEdit>(kDialog, name); }
 QComboBox* directoryList() { return controlOf<QComboBox>(kDialog, "组合框1"); }
 
-StoredFavourite favourite(std::string directory, std::string name, std::string address,
-                          FieldValue heat = std::int64_t{1})
-{
-    return {std::move(directory), std::move(name), std::move(address), std::move(heat)};
-}
-
 bool becomesActive(QWidget* window)
 {
     return waitFor([window] { return QApplication::activeWindow() == window; });
@@ -181,7 +175,7 @@ TEST_F(FavouriteDialogTest, ConfirmationsStoreOrRefuseAndTheFilesHoldTheResult)
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(stillOpen, c.stillOpen);
         EXPECT_EQ(editKey, "");
-        EXPECT_EQ(createDirectoryPending, 0);
+        EXPECT_FALSE(createDirectoryPending);
         EXPECT_EQ(storedDirectories(), c.directoriesAfter);
         EXPECT_EQ(storedFavourites(), c.favouritesAfter);
     }

@@ -23,12 +23,6 @@ constexpr char kFavouriteDialog[] = "FavouriteDialog";
 // tree is built again.
 constexpr char kMarker[] = "标记";
 
-StoredFavourite favourite(std::string directory, std::string name, std::string address,
-                          FieldValue heat = std::int64_t{1})
-{
-    return {std::move(directory), std::move(name), std::move(address), std::move(heat)};
-}
-
 TreeBox* treeBox() { return controlOf<TreeBox>("FavouritesWindow", "树型框1"); }
 
 // Selects the first item of that level and text, as a click on it does.

@@ -22,12 +22,12 @@
 #include "platform/qt/paths.h"
 #include "platform/processes.h"
 #include "platform/command_line.h"
-#include "platform/qt/command_line.h"
+#include "platform/qt/program_call.h"
 #include "platform/qt/text_decoding.h"
 
 namespace {
 
-using command_line::ProgramKind;
+using program_call::ProgramKind;
 
 // Every file the program touches goes to a folder of the test's own.
 class IsolatedFolders : public ::testing::Test {
@@ -93,7 +93,7 @@ TEST_F(CommandLineTest, RecognisesTheProgramsWithStandIns)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
-        const command_line::ProgramCall call = command_line::interpret(c.commandLine, bin);
+        const program_call::ProgramCall call = program_call::interpret(c.commandLine, bin);
         EXPECT_EQ(call.kind, c.kind);
         EXPECT_EQ(call.program, c.program);
         EXPECT_EQ(call.arguments, c.arguments);

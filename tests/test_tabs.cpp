@@ -373,17 +373,17 @@ TEST_F(Tabs, DoubleClicks)
     // On a header: the current tab closes.
     QTest::mouseDClick(tabBar(), Qt::LeftButton, {}, tabBar()->tabRect(2).center());
     EXPECT_EQ(browsers.size(), 2u);
-    EXPECT_EQ(tabHeaderHit, 0);
+    EXPECT_FALSE(tabHeaderHit);
     // On the empty part of the strip: a blank tab opens.
     QTest::mouseDClick(control("高级选择夹1"), Qt::LeftButton, {}, QPoint(1018, 300));
     EXPECT_EQ(browsers.size(), 3u);
     EXPECT_EQ(engine(2)->calls, QStringList{"navigate:about:blank"});
     // A header hit that no double click followed makes the next one close.
     clickTab(1);
-    EXPECT_EQ(tabHeaderHit, 1);
+    EXPECT_TRUE(tabHeaderHit);
     QTest::mouseDClick(control("高级选择夹1"), Qt::LeftButton, {}, QPoint(1018, 300));
     EXPECT_EQ(browsers.size(), 2u);
-    EXPECT_EQ(tabHeaderHit, 0);
+    EXPECT_FALSE(tabHeaderHit);
 }
 
 TEST_F(Tabs, RightClickMenuClosesTheCurrentTabNotTheOneUnderThePointer)

@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/processes.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/graphics_path.h"

@@ -24,7 +24,7 @@
 
 #include "platform/mimeapps_list.h"
 #include "platform/qt/paths.h"
-#include "platform/qt/command_line.h"
+#include "platform/qt/program_call.h"
 #include "platform/registry_format.h"
 #include "platform/qt/store_file.h"
 #include "platform/qt/utf8.h"
@@ -303,7 +303,7 @@ bool isAddressPlaceholder(const QString& argument)
 
 std::optional<QString> execLineFor(std::string_view command)
 {
-    const auto call = command_line::interpret(command, paths::programDirectory());
+    const auto call = program_call::interpret(command, paths::programDirectory());
     if (!call.found) {
         qWarning() << "The command" << fromText(command) << "names no program here";
         return std::nullopt;

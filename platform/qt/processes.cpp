@@ -10,14 +10,14 @@
 #include <QtDebug>
 
 #include "platform/qt/paths.h"
-#include "platform/qt/command_line.h"
+#include "platform/qt/program_call.h"
 #include "platform/qt/utf8.h"
 #include "platform/qt/web_profile.h"
 
 namespace {
 
-using command_line::ProgramCall;
-using command_line::ProgramKind;
+using program_call::ProgramCall;
+using program_call::ProgramKind;
 
 // The Internet options panel asks for this with a line on its output: the
 // browser owns its profile while it runs, so only the browser can clear it.
@@ -75,7 +75,7 @@ bool runDetached(const ProgramCall& call, const QString& executable)
 
 bool RunProgram(std::string_view commandLine, bool wait)
 {
-    const ProgramCall call = command_line::interpret(commandLine, paths::programDirectory());
+    const ProgramCall call = program_call::interpret(commandLine, paths::programDirectory());
     if (call.kind == ProgramKind::kNone) {
         qWarning() << "RunProgram: empty command line";
         return false;

@@ -11,6 +11,11 @@
 #include "platform/tree_box.h"
 #include "resources/favourites_window.h"
 
+StoredFavourite favourite(std::string directory, std::string name, std::string address, FieldValue heat)
+{
+    return {std::move(directory), std::move(name), std::move(address), std::move(heat)};
+}
+
 void PrintTo(const StoredFavourite& f, std::ostream* out)
 {
     *out << "{" << f.directory << ", " << f.name << ", " << f.address << ", ";

@@ -18,6 +18,9 @@ struct StoredFavourite {
     bool operator==(const StoredFavourite&) const = default;
 };
 void PrintTo(const StoredFavourite& favourite, std::ostream* out);
+// A favourite record, visited once unless the heat says otherwise.
+StoredFavourite favourite(std::string directory, std::string name, std::string address,
+                          FieldValue heat = std::int64_t{1});
 
 // Appends the favourites to the favourites table file, in order.
 void appendFavourites(const std::vector<StoredFavourite>& favourites);

@@ -6,7 +6,6 @@
 #include <QTextStream>
 
 #include "platform/application.h"
-#include "platform/processes.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <string_view>
 
-namespace command_line {
+namespace program_call {
 
 enum class ProgramKind { kNone, kNotepad, kInternetOptions, kOther };
 
@@ -23,4 +23,4 @@ struct ProgramCall {
 // program) for an empty command line.
 ProgramCall interpret(std::string_view commandLine, const QString& programDirectory);
 
-}  // namespace command_line
+}  // namespace program_call

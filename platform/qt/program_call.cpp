@@ -1,5 +1,5 @@
 // Mapping Windows command lines onto local programs.
-#include "platform/qt/command_line.h"
+#include "platform/qt/program_call.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,7 +10,7 @@
 #include "platform/qt/paths.h"
 #include "platform/qt/utf8.h"
 
-namespace command_line {
+namespace program_call {
 namespace {
 
 QStringList qtList(const std::vector<std::string>& parts)
@@ -77,10 +77,10 @@ QString executableAt(std::string_view windowsPath)
 ProgramCall interpret(std::string_view commandLine, const QString& programDirectory)
 {
     const auto namesProgram = [&](std::string_view program, std::string_view rest) {
-        return standInCall(program, qtList(splitArguments(rest)), programDirectory).kind != ProgramKind::kNone ||
+        return standInCall(program, qtList(command_line::splitArguments(rest)), programDirectory).kind != ProgramKind::kNone ||
                !executableAt(program).isEmpty();
     };
-    const auto command = read(commandLine, namesProgram);
+    const auto command = command_line::read(commandLine, namesProgram);
     if (!command || command->program.empty())
         return {};
     const QStringList arguments = qtList(command->arguments);
@@ -93,4 +93,4 @@ ProgramCall interpret(std::string_view commandLine, const QString& programDirect
     return {ProgramKind::kOther, paths::localPath(command->program), arguments, false};
 }
 
-}  // namespace command_line
+}  // namespace program_call
