@@ -10,6 +10,54 @@
 
 #include "platform/qt/next_paint.h"
 
+namespace {
+
+// Clears the name that Qt gave the window system for a window without a title.
+void clearSystemName(QWidget* window)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection =
+        x11 && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection() : nullptr;
+    if (!connection || !window->windowHandle() || !window->windowTitle().isEmpty())
+        return;
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    };
+    const auto id = xcb_window_t(window->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, 0,
+                        nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
+// Qt has given the window system the window's name by the time the window
+// hears that it shows or that its title changed.
+bool namesWindow(const QEvent* event)
+{
+    return event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange;
+}
+
+class EmptyNameKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (namesWindow(event) && watched->isWidgetType())
+            clearSystemName(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+}  // namespace
+
+void keepEmptyNameEmpty(QWidget* window) { window->installEventFilter(new EmptyNameKeeper(window)); }
+
 void ClientArea::keepToBottom(QWidget* widget)
 {
     bottomWidgets_.push_back(widget);
@@ -36,37 +84,25 @@ void Frame::setOuterSize(QSize size)
     fitOuterSize();
 }
 
+void Frame::lockSize()
+{
+    sizeLocked_ = true;
+    setFixedSize(size());
+}
+
 void Frame::fitOuterSize()
 {
     if (!wantedOuterSize_)
         return;
     const QSize decoration = frameGeometry().size() - geometry().size();
-    resize(*wantedOuterSize_ - decoration);
+    // A locked size is locked again at the new size: a plain resize could not
+    // go past the limits that the old one set.
+    if (sizeLocked_)
+        setFixedSize(*wantedOuterSize_ - decoration);
+    else
+        resize(*wantedOuterSize_ - decoration);
     if (!decoration.isNull())
         wantedOuterSize_.reset();
-}
-
-// Qt names a window that has no title after the program, and the desktop
-// shows that name; a window without a caption has an empty name here.
-void Frame::clearSystemName()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection =
-        x11 && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection() : nullptr;
-    if (!connection || !windowHandle() || !windowTitle().isEmpty())
-        return;
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
-    const auto window = xcb_window_t(winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, 0,
-                        nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(connection);
 }
 
 void Frame::placeChildren()
@@ -91,12 +127,9 @@ bool Frame::event(QEvent* event)
     if (event->type() == QEvent::UpdateRequest)
         next_paint::takeWaiting();
     const bool handled = QWidget::event(event);
+    if (namesWindow(event))
+        clearSystemName(this);
     switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::WindowTitleChange:
-        // Qt has given the window system its name by now.
-        clearSystemName();
-        break;
     case QEvent::Move:
         // The frame's size is known after the window manager has placed it.
         fitOuterSize();

@@ -9,6 +9,11 @@
 
 class QMenuBar;
 
+// Qt names a window that has no title after the program, and the desktop shows
+// that name. A window whose title is empty gets an empty name on the desktop
+// whenever it shows or its title changes.
+void keepEmptyNameEmpty(QWidget* window);
+
 class ClientArea : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +40,9 @@ public:
     // until the frame is known and then applied again.
     QSize outerSize() const;
     void setOuterSize(QSize size);
+    // Keeps the window at its outer size: the user cannot change it, and the
+    // lock follows the fit to the frame, so that the frame does not add to it.
+    void lockSize();
 
     std::function<void()> onResized;
     std::function<void()> onClosed;
@@ -47,9 +55,9 @@ protected:
 private:
     void placeChildren();
     void fitOuterSize();
-    void clearSystemName();
 
     QMenuBar* menuBar_;
     ClientArea* clientArea_;
     std::optional<QSize> wantedOuterSize_;
+    bool sizeLocked_ = false;
 };

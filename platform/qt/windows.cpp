@@ -486,7 +486,7 @@ void ShowWindow(const WindowDef& window, bool modal)
         frame->setWindowModality(Qt::ApplicationModal);
     }
     if (!window.resizable)
-        frame->setFixedSize(frame->size());
+        frame->lockSize();
     elements::raise(id, Event::Created);
     if (!elements::findAs<WindowElement>(id))
         return;  // closed by its own Created handler
@@ -611,6 +611,8 @@ int MessageBox(std::string_view text, int style, std::string_view title)
     if (!owner)
         owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, fromText(title), fromText(text), QMessageBox::NoButton, owner);
+    // A box without a title of its own shows none, not the program's name.
+    keepEmptyNameEmpty(&box);
     // The standard buttons' captions come from Qt's Chinese translation:
     // 是(&Y), 否(&N) and 确定. No is also the answer of Escape and of closing.
     if (style == kMessageBoxYesNo) {

@@ -72,13 +72,14 @@ class FavouritesTest(DesktopTest):
                            f"{what} did not open")
 
     def refused(self, dialog, confirm, close, titled):
-        """Confirms the dialog, which refuses in a message box of that title (any
-        other than 错误 for None); the box goes by the close action, the dialog stays
-        and has the keyboard focus again."""
+        """Confirms the dialog, which refuses in a message box of that title (""
+        for a box without a title of its own, which the desktop shows without a
+        name); the box goes by the close action, the dialog stays and has the
+        keyboard focus again."""
         program = dialog.program
         message = self.new_window(program, lambda: dialog.keys(confirm), f"the refusal after {confirm}")
         name = program.window_name(message)
-        self.assertEqual(name, titled) if titled else self.assertNotEqual(name, ERROR_TITLE)
+        self.assertEqual(name, titled)
         self.shot(program, message, f"refusal-{len(self.refusals)}")
         self.refusals.append(name)
         close(message)
@@ -160,6 +161,7 @@ class FavouritesTest(DesktopTest):
 
         message = self.new_window(program, lambda: self.context_command(tree, 2, 2), "the message on 工具")
         self.shot(program, message, "full-directory-message")
+        self.assertEqual(program.window_name(message), "", "the message has a name of its own")
         tree.keys("Return")
         self.expect(wait_until(lambda: message not in program.windows(), 30), "the message stayed")
         self.assertEqual(directories(program), ["要闻", "工具", "空"])
@@ -227,10 +229,10 @@ class FavouritesTest(DesktopTest):
         self.refused(dialog, "KP_Enter", program.close_window, ERROR_TITLE)
         self.paste(dialog, address)
         dialog.keys("Tab", "Down")  # 新建目录, with no name typed
-        self.refused(dialog, "Return", by_escape, None)
+        self.refused(dialog, "Return", by_escape, "")
         dialog.keys("Tab")
         self.paste(dialog, "新闻")  # a directory of that name exists
-        self.refused(dialog, "KP_Enter", by_enter, None)
+        self.refused(dialog, "KP_Enter", by_enter, "")
         self.assertEqual((favourites(program), directories(program)), ([old], ["新闻"]))
         # The main window takes no input meanwhile: its menu does not open.
         user.click(*FAVOURITES_MENU)
