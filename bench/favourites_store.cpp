@@ -52,11 +52,16 @@ void fill(int count)
     CloseTable(kFavouritesAlias);
 }
 
-// PopularAddressList without the address box: the same search and reads.
-void popularSearch(std::size_t& listed)
+// PopularAddressList without the address box: the same search and reads,
+// on the whole table or, as the program opens it, on the part it reads.
+void popularSearch(std::size_t& listed, bool part)
 {
     listed = 0;
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    if (part)
+        OpenTable(FavouritesTablePath(), kFavouritesAlias,
+                  TablePart{.fields = {"网址", "热度"}, .numberField = "热度", .numberAbove = 10});
+    else
+        OpenTable(FavouritesTablePath(), kFavouritesAlias);
     if (FindRecord(MatchHeatAboveTen))
         for (int i = 0, count = RecordCount(); i < count; ++i) {
             listed += !FieldText(ReadField("网址")).empty();
@@ -98,10 +103,11 @@ int main(int argc, char** argv)
     std::printf("filling in one commit: %.1f ms\n", millisecondsOf([count] { fill(count); }));
     std::printf("file size: %.1f MiB\n", double(QFileInfo(folder.filePath("sc.edb")).size()) / (1 << 20));
 
-    std::vector<double> popular, byName, adding;
-    std::size_t listed = 0;
+    std::vector<double> whole, popular, byName, adding;
+    std::size_t listed = 0, listedFromWhole = 0;
     for (int round = 0; round < rounds; ++round) {
-        popular.push_back(millisecondsOf([&listed] { popularSearch(listed); }));
+        whole.push_back(millisecondsOf([&listedFromWhole] { popularSearch(listedFromWhole, false); }));
+        popular.push_back(millisecondsOf([&listed] { popularSearch(listed, true); }));
         byName.push_back(millisecondsOf([count] {
             OpenTable(FavouritesTablePath(), kFavouritesAlias);
             editKey = "收藏的网页 " + std::to_string(count - 1);
@@ -110,10 +116,11 @@ int main(int argc, char** argv)
         }));
         adding.push_back(millisecondsOf([round] { addOne(round); }));
     }
-    report("open + popular search + reads + close", popular);
+    report("open + popular search + reads + close", whole);
+    report("  the same on the part the program reads", popular);
     report("open + search by name (the last) + close", byName);
     report("add one (two searches, append, commit)", adding);
-    std::printf("popular addresses listed: %zu\n", listed);
+    std::printf("popular addresses listed: %zu (from the whole table: %zu)\n", listed, listedFromWhole);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024);

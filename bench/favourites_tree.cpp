@@ -1,7 +1,8 @@
 // The favourites tree on a large store: 100,000 favourites under 1,000
 // directories (by default). Prints the time of a rebuild with the window open,
-// of reading the favourites table alone (the floor under every rebuild), and of
-// opening the window until its tree has been painted. Run under an X display
+// of reading the names alone as it reads them (the floor under every rebuild)
+// and from the whole table, and of opening the window until its tree has been
+// painted. Run under an X display
 // (xvfb-run); see bench/README.md.
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     std::printf("%d favourites under %d directories written in %.0f ms\n", favourites, directories,
                 timer.nsecsElapsed() / 1e6);
 
-    std::vector<double> open, rebuild, read;
+    std::vector<double> open, rebuild, read, names;
     for (int run = 0; run < runs; ++run)
         open.push_back(openUntilPainted());
     std::printf("tree items: %d\n", TreeItemCount(树型框1));
@@ -118,10 +119,20 @@ int main(int argc, char** argv)
         }
         CloseTable(kFavouritesAlias);
         read.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        OpenTable(FavouritesTablePath(), kFavouritesAlias,
+                  TablePart{.fields = {"目录名", "网页名"}, .numberField = {}, .numberAbove = std::nullopt});
+        for (int i = RecordCount(); i > 0; --i, NextRecord()) {
+            FieldText(ReadField(1));
+            FieldText(ReadField(2));
+        }
+        CloseTable(kFavouritesAlias);
+        names.push_back(timer.nsecsElapsed() / 1e6);
     }
     report("window opened until its tree is painted", open);
     report("RebuildFavouritesTree, window open", rebuild);
-    report("  of which at least: the favourites table read", read);
+    report("  of which at least: the names read as it reads them", names);
+    report("both names read from the whole table", read);
     CloseWindow(FavouritesWindow);
     return 0;
 }

@@ -1,5 +1,8 @@
 // The address box's list of much-visited favourites, filled once at start-up
 // in table order, duplicates kept.
+#include <string>
+#include <vector>
+
 #include "favourites/handlers.h"
 #include "favourites/store.h"
 #include "platform/combo_box.h"
@@ -8,13 +11,19 @@
 
 void PopularAddressList()
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    // Of a large store only the much-visited favourites' addresses are read,
+    // and the list takes them all in one go: the window is on screen by now.
+    const TablePart popular{.fields = {"网址", "热度"}, .numberField = "热度", .numberAbove = 10};
+    std::vector<std::string> addresses;
+    OpenTable(FavouritesTablePath(), kFavouritesAlias, popular);
     if (FindRecord(MatchHeatAboveTen)) {
         const int count = RecordCount();
+        addresses.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i) {
-            AddComboItem(地址, FieldText(ReadField("网址")));
+            addresses.push_back(FieldText(ReadField("网址")));
             NextRecord();
         }
     }
     CloseTable(kFavouritesAlias);
+    AddComboItems(地址, addresses);
 }

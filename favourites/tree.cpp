@@ -208,7 +208,8 @@ void RebuildFavouritesTree()
     std::vector<int> topNames{names.number(std::string(kRootText))};
     for (int directory : ReadDirectoryItems(names))
         topNames.push_back(directory);
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    // The tree shows names only: the addresses and counts stay in the file.
+    OpenTable(FavouritesTablePath(), kFavouritesAlias, TablePart{.fields = {"目录名", "网页名"}, .numberField = {}, .numberAbove = std::nullopt});
     const Favourites favourites = ReadFavourites(names);
     TreeGrowth growth(favourites, names.texts.size());
     std::vector<int> tops;

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // A field's value with its kind: empty (a field never written), a text, a
 // whole number or a floating-point number.
@@ -24,6 +26,21 @@ using Condition = bool (*)();
 // place. False when the file could not be read: the table then acts as empty.
 // Opening a table while another is open closes the other first.
 bool OpenTable(std::string_view path, std::string_view alias);
+
+// The part of a table that a routine reads, when it reads no more: only
+// these fields come from the file (the others read as never written), and,
+// with `numberAbove`, only the records whose field `numberField` holds a
+// number greater than it, a value that holds no number counting as 0, as
+// FieldNumber counts it. The records keep table order. A large table opens
+// faster so; what is written to it is committed as in a whole table.
+struct TablePart {
+    std::vector<std::string> fields;
+    std::string numberField;
+    std::optional<double> numberAbove;
+};
+// Opens the part of the table as OpenTable opens the whole: RecordCount,
+// NextRecord and FindRecord then run over the records of the part.
+bool OpenTable(std::string_view path, std::string_view alias, const TablePart& part);
 // Commits every change made since the table was opened, as one whole, and
 // closes it. When the commit fails the user is told, and none of it is in the
 // file. Another instance waits a few seconds for a commit, never for an open.

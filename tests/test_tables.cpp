@@ -339,6 +339,63 @@ TEST_F(TableTest, CountsAboveTenOfEitherKindAreHotAndOtherValuesCountAsZero)
     EXPECT_EQ(selectedNames(MatchHeatAboveTen), (std::vector<std::string>{"11", "10.5", "25"}));
 }
 
+// The part that PopularAddressList opens is selected as the file is read; it
+// must hold exactly the records that the search over the whole table selects,
+// in the same order, whatever a hand-edited file holds in the count.
+TEST_F(TableTest, APartSelectedAsTheFileIsReadHoldsWhatTheSearchSelects)
+{
+    auto counted = [](const char* name, FieldValue heat) { return Favourite{"目录", name, "http://a/", heat}; };
+    add({counted("10", std::int64_t(10)), counted("11", std::int64_t(11)), counted("10.0", 10.0),
+         counted("10.5", 10.5), counted("文字", std::string("99")), counted("空", std::monostate{}),
+         counted("-20", std::int64_t(-20)), counted("大", std::int64_t(1) << 62), counted("字节", std::monostate{}),
+         counted("25", 25.0)});
+    runSql(favouritesFile(), "UPDATE 收藏库 SET 热度 = x'3939' WHERE 网页名 = '字节'");
+    const std::vector<std::string> expected{"11", "10.5", "大", "25"};
+    ASSERT_EQ(selectedNames(MatchHeatAboveTen), expected);
+
+    const TablePart part{.fields = {"网页名", "热度"}, .numberField = "热度", .numberAbove = 10};
+    OpenTable(FavouritesTablePath(), kFavouritesAlias, part);
+    std::vector<std::string> names;
+    for (int i = 0, count = RecordCount(); i < count; ++i) {
+        names.push_back(FieldText(ReadField("网页名")));
+        EXPECT_EQ(ReadField("网址"), FieldValue()) << "a field outside the part reads as never written";
+        NextRecord();
+    }
+    EXPECT_EQ(names, expected);
+    ASSERT_TRUE(FindRecord(MatchHeatAboveTen));
+    EXPECT_EQ(RecordCount(), 4);
+    CloseTable(kFavouritesAlias);
+
+    // A file made by hand whose count column turns texts of digits into numbers.
+    ASSERT_TRUE(QFile::remove(favouritesFile()));
+    runSql(favouritesFile(), "CREATE TABLE 收藏库 (目录名, 网页名, 网址, 热度 INTEGER);"
+                             "INSERT INTO 收藏库 VALUES ('', '十二', '', '12'), ('', '九', '', '9'),"
+                             " ('', '文字', '', 'x12'), ('', '十一', '', 11.0)");
+    ASSERT_EQ(selectedNames(MatchHeatAboveTen), (std::vector<std::string>{"十二", "十一"}));
+    OpenTable(FavouritesTablePath(), kFavouritesAlias, part);
+    ASSERT_EQ(RecordCount(), 2);
+    EXPECT_EQ(FieldText(ReadField("网页名")), "十二");
+    CloseTable(kFavouritesAlias);
+}
+
+// A part is written as the whole table is: only the fields written change.
+TEST_F(TableTest, WritesToAPartKeepTheFieldsItDidNotRead)
+{
+    add({kNews, kMail});
+    OpenTable(FavouritesTablePath(), kFavouritesAlias,
+              TablePart{.fields = {"网页名"}, .numberField = {}, .numberAbove = std::nullopt});
+    ASSERT_EQ(RecordCount(), 2);
+    NextRecord();
+    WriteField("热度", 13.0);
+    ModifyRecord({std::string("工作"), std::string("公司邮箱")});
+    AppendRecord();
+    WriteField("网页名", std::string("新的"));
+    CloseTable(kFavouritesAlias);
+    EXPECT_EQ(stored(), (std::vector<Favourite>{kNews,
+                                                {"工作", "公司邮箱", kMail.address, 13.0},
+                                                {"", "新的", "", std::monostate{}}}));
+}
+
 TEST_F(TableTest, NamesAreComparedByteForByte)
 {
     add({{"d", "abc", "", {}},

@@ -22,13 +22,21 @@ void AddressBoxMethod226(ElementId comboBox)
         next_paint::change(box, [box] { box->lineEdit()->setCursorPosition(0); });
 }
 
-void AddComboItem(ElementId comboBox, std::string_view text)
+void AddComboItem(ElementId comboBox, std::string_view text) { AddComboItems(comboBox, {std::string(text)}); }
+
+// The first entry of an empty box would become its text: the text stays.
+void AddComboItems(ElementId comboBox, const std::vector<std::string>& texts)
 {
-    if (QComboBox* box = boxOf(comboBox)) {
-        const QString current = box->currentText();
-        box->addItem(fromText(text));
-        box->setEditText(current);
-    }
+    QComboBox* box = boxOf(comboBox);
+    if (!box || texts.empty())
+        return;
+    QStringList entries;
+    entries.reserve(qsizetype(texts.size()));
+    for (const std::string& text : texts)
+        entries.append(fromText(text));
+    const QString current = box->currentText();
+    box->addItems(entries);
+    box->setEditText(current);
 }
 
 void ClearComboItems(ElementId comboBox)

@@ -197,19 +197,49 @@ int reserveRoom(sqlite3* db, const Layout& layout, const std::string& path, Reco
     return SQLITE_OK;
 }
 
-int readRecords(sqlite3* db, const Layout& layout, const std::string& path, Records& records)
+bool inPart(const TablePart* part, const std::string& field)
 {
-    if (const int rc = reserveRoom(db, layout, path, records); rc != SQLITE_OK)
-        return rc;
-    Statement select(db, "SELECT rowid, " + fieldList(layout) + " FROM " + quoted(layout.table) + " ORDER BY rowid");
+    return !part || part->fields.empty() || std::find(part->fields.begin(), part->fields.end(), field) != part->fields.end();
+}
+
+// The records whose field holds a number above the bound; a value of any
+// other kind counts as 0, as FieldNumber counts it. A field the table does
+// not have reads as never written, so 0 for every record.
+std::string numberAboveTest(const Layout& layout, const std::string& field)
+{
+    if (std::find(layout.fields.begin(), layout.fields.end(), field) == layout.fields.end())
+        return " WHERE 0 > ?1";
+    const std::string column = quoted(field);
+    return " WHERE (CASE WHEN typeof(" + column + ") IN ('integer', 'real') THEN " + column + " ELSE 0 END) > ?1";
+}
+
+int readRecords(sqlite3* db, const Layout& layout, const std::string& path, const TablePart* part, Records& records)
+{
+    const bool selecting = part && part->numberAbove;
+    // Room for a selection is not known before it is made, and it is small.
+    if (!selecting)
+        if (const int rc = reserveRoom(db, layout, path, records); rc != SQLITE_OK)
+            return rc;
+    std::vector<std::size_t> read;  // the fields read, by column after the row number
+    std::string columns = "rowid";
+    for (std::size_t field = 0; field < layout.fields.size(); ++field)
+        if (inPart(part, layout.fields[field])) {
+            read.push_back(field);
+            columns += ", " + quoted(layout.fields[field]);
+        }
+    Statement select(db, "SELECT " + columns + " FROM " + quoted(layout.table) +
+                             (selecting ? numberAboveTest(layout, part->numberField) : std::string()) +
+                             " ORDER BY rowid");
     if (select.prepared() != SQLITE_OK)
         return select.prepared();
+    if (selecting)
+        sqlite3_bind_double(select.get(), 1, *part->numberAbove);
     int rc;
     while ((rc = select.step()) == SQLITE_ROW) {
         const std::size_t record = records.size();
         records.append(sqlite3_column_int64(select.get(), 0));
-        for (std::size_t field = 0; field < layout.fields.size(); ++field)
-            storeColumn(select.get(), int(field) + 1, records, record, field);
+        for (std::size_t column = 0; column < read.size(); ++column)
+            storeColumn(select.get(), int(column) + 1, records, record, read[column]);
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -347,7 +377,7 @@ Identity identityOf(const std::string& path)
     return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
-ReadResult read(const std::string& path, const Layout& layout)
+ReadResult read(const std::string& path, const Layout& layout, const TablePart* part)
 {
     ReadResult result;
     result.records = Records(layout.fields.size());
@@ -364,7 +394,7 @@ ReadResult read(const std::string& path, const Layout& layout)
     if (rc == SQLITE_OK)
         rc = inspectSchema(db.get(), layout, schema);
     if (rc == SQLITE_OK && schema == Schema::Ready)
-        rc = readRecords(db.get(), layout, path, result.records);
+        rc = readRecords(db.get(), layout, path, part, result.records);
     if (rc == SQLITE_OK)
         rc = db.exec("COMMIT");
     if (rc != SQLITE_OK) {

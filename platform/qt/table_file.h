@@ -85,9 +85,10 @@ struct ReadResult {
 };
 
 // Reads every record of the layout's table in table order, in one read
-// transaction. Never writes the file, except that SQLite rolls back a commit
-// that was cut short, as every opener of the file must.
-ReadResult read(const std::string& path, const Layout& layout);
+// transaction; with a part, only that part (the other fields left empty).
+// Never writes the file, except that SQLite rolls back a commit that was cut
+// short, as every opener of the file must.
+ReadResult read(const std::string& path, const Layout& layout, const TablePart* part = nullptr);
 
 // One change of a commit.
 struct Change {

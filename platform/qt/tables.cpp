@@ -93,10 +93,10 @@ bool createEmpty(const std::string& path, const table_file::Layout& layout)
 
 // Reads the table; a damaged file is set aside (the user is told where) and
 // an empty one takes its place, so nothing is ever written over it.
-table_file::ReadResult readOrStartAfresh(const std::string& path, const KnownTable& table)
+table_file::ReadResult readOrStartAfresh(const std::string& path, const KnownTable& table, const TablePart* part)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        table_file::ReadResult result = table_file::read(path, table.layout);
+        table_file::ReadResult result = table_file::read(path, table.layout, part);
         if (result.status == table_file::ReadStatus::Missing || result.status == table_file::ReadStatus::Fresh) {
             createEmpty(path, table.layout);
             result.identity = table_file::identityOf(path);
@@ -183,9 +183,7 @@ void commitChanges(const OpenState& table)
     tell(std::string(table.table->fileName) + "无法写入：\n" + table.path + "\n刚才的更改没有保存。", "错误");
 }
 
-}  // namespace
-
-bool OpenTable(std::string_view path, std::string_view alias)
+bool openTableOrPart(std::string_view path, std::string_view alias, const TablePart* part)
 {
     if (openTable) {
         qWarning() << "A table was still open; it is closed first";
@@ -199,7 +197,7 @@ bool OpenTable(std::string_view path, std::string_view alias)
     OpenState state;
     state.table = table;
     state.path = QFile::encodeName(paths::localPath(path)).toStdString();
-    table_file::ReadResult result = readOrStartAfresh(state.path, *table);
+    table_file::ReadResult result = readOrStartAfresh(state.path, *table, part);
     if (result.status == table_file::ReadStatus::Unavailable)
         qWarning() << "Table file" << fromText(state.path) << "cannot be read now:" << fromText(result.error);
     state.identity = result.identity;
@@ -209,6 +207,15 @@ bool OpenTable(std::string_view path, std::string_view alias)
     openTable = std::move(state);
     return result.status == table_file::ReadStatus::Ok || result.status == table_file::ReadStatus::Missing ||
            result.status == table_file::ReadStatus::Fresh;
+}
+
+}  // namespace
+
+bool OpenTable(std::string_view path, std::string_view alias) { return openTableOrPart(path, alias, nullptr); }
+
+bool OpenTable(std::string_view path, std::string_view alias, const TablePart& part)
+{
+    return openTableOrPart(path, alias, &part);
 }
 
 void CloseTable(std::string_view alias)
