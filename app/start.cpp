@@ -14,6 +14,7 @@
 #include "browser_window/handlers.h"
 #include "favourites/handlers.h"
 #include "platform/application.h"
+#include "platform/profile_owner.h"
 #include "platform/registry.h"
 #include "platform/tab_strip.h"
 #include "platform/visual_style.h"
@@ -38,22 +39,48 @@ void BindFirstBrowser()
     WriteProperty(browsers[0].element, Property::Visible, 1);
 }
 
-void OpenCommandLineAddress()
+// The first argument opens in a new tab; the others are ignored.
+void OpenCommandLineAddress(const std::vector<std::string>& arguments)
 {
-    const std::vector<std::string> arguments = CommandLineArguments();
     if (arguments.empty())
         return;
     WriteProperty(地址, Property::Text, arguments[0]);
     OpenInNewTab(arguments[0]);
 }
 
+// The engine keeps one profile for one process only. When another start of
+// ours owns it, that one takes our command line and this process ends here,
+// before it has made a window or touched the profile.
+void HandOverToRunningProgram()
+{
+    switch (ClaimProfile(CommandLineArguments())) {
+    case ProfileClaim::kOwned:
+        return;
+    case ProfileClaim::kHandedOver:
+        EndProgram(0);
+    case ProfileClaim::kNoAnswer:
+        MessageBox("Morvane简洁浏览器已在运行，但没有响应。", kMessageBoxOk, "");
+        EndProgram(1);
+    }
+}
+
+// A later start's command line, once this start-up has finished: opened as
+// this start-up opens its own, then the window comes to the front.
+void OnCommandLineHandedOver(const std::vector<std::string>& arguments)
+{
+    OpenCommandLineAddress(arguments);
+    BringToFront(MainWindow);
+}
+
 }  // namespace
 
 [[noreturn]] void StartProgram()
 {
+    HandOverToRunningProgram();
     InitGlobals();
     RegisterExitRoutine(ReleaseGlobals);
     LoadStartWindow(kMainWindowDefinition);
+    AcceptHandOvers(OnCommandLineHandedOver);
     RunMessageLoop();
     EndProgram(0);
 }
@@ -65,7 +92,7 @@ void OnMainWindowCreated()
     CheckDefaultBrowserSetting();
     ReadHomePage();
     BindFirstBrowser();
-    OpenCommandLineAddress();
+    OpenCommandLineAddress(CommandLineArguments());
     WriteProperty(MainWindow, Property::Visible, 1);
     PopularAddressList();
 }

@@ -47,6 +47,10 @@ void ShowWindow(const WindowDef& window, bool modal);
 // raised as it goes, as when the user closes it from its title bar.
 void CloseWindow(ElementId window);
 
+// Brings the window to the front and gives it the keyboard; a modal window
+// open at the time stays in front of it and keeps the keyboard.
+void BringToFront(ElementId window);
+
 // Delivers events until the start window has been closed.
 void RunMessageLoop();
 

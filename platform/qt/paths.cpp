@@ -13,6 +13,7 @@ namespace paths {
 namespace {
 
 QString programDirectoryOverride;
+QString workingFolderOverride;
 
 // Creates the folder for the user alone when it is missing; an existing one
 // keeps the permissions its owner gave it.
@@ -62,6 +63,10 @@ QString programDirectory()
         return programDirectoryOverride;
     return QCoreApplication::applicationDirPath();
 }
+
+QString workingFolder() { return workingFolderOverride.isEmpty() ? QDir::currentPath() : workingFolderOverride; }
+
+void setWorkingFolder(const QString& folder) { workingFolderOverride = folder; }
 
 }  // namespace paths
 

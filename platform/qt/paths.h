@@ -20,5 +20,10 @@ QString driveFolder(QChar letter);
 QString localPath(std::string_view windowsPath);
 // The folder of the program's executable (a test may stand in for it).
 QString programDirectory();
+// The folder that a relative file name is read against: the working folder,
+// or, while a later start's command line is handled, that start's.
+QString workingFolder();
+// Stands in for the working folder; "" for the process's own.
+void setWorkingFolder(const QString& folder);
 
 }  // namespace paths

@@ -83,7 +83,7 @@ QUrl addressFromText(const QString& text)
         return QUrl(text);
     // A relative name is a local file only when such a file exists: a folder
     // that happens to share a host's name ("example.com") leaves it a host.
-    const QFileInfo relative(QDir::current(), text);
+    const QFileInfo relative(QDir(paths::workingFolder()), text);
     if (relative.isFile())
         return QUrl::fromLocalFile(relative.absoluteFilePath());
     return QUrl::fromUserInput(text.trimmed());

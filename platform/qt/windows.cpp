@@ -22,6 +22,7 @@
 #include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/next_paint.h"
+#include "platform/qt/profile_owner.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/tree_box.h"
 #include "platform/qt/web_profile.h"
@@ -519,6 +520,7 @@ void RunMessageLoop()
 
 [[noreturn]] void EndProgram(int exitCode)
 {
+    profile_owner::stopAccepting();
     if (exitRoutine && !exitRoutineRan) {
         exitRoutineRan = true;
         exitRoutine();
@@ -544,6 +546,23 @@ void RunMessageLoop()
     delete qApp;
     std::fflush(nullptr);
     ::_exit(exitCode);
+}
+
+void BringToFront(ElementId window)
+{
+    const Element* e = elements::find(window);
+    QWidget* widget = e ? e->widget() : nullptr;
+    if (!widget)
+        return;
+    if (widget->isMinimized())
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+    widget->raise();
+    widget->activateWindow();
+    // A modal window stays in front of the window it belongs to and keeps the keyboard.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 int ReadNumber(ElementId element, Property property)
