@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, copies the programs into the user's program
+# Installs the packages the browser needs that are missing, builds the browser
+# and the programs it starts (no tests), copies them into the user's program
 # folder and starts the browser from there with the given arguments.
 set -euo pipefail
 top="$(cd "$(dirname "$0")" && pwd)"
-"$top/scripts/setup.sh"
+"$top/scripts/setup.sh" --programs
 folder="$("$top/scripts/install.sh")"
 exec "$folder/morvane" "$@"

@@ -7,6 +7,8 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$top/build/bin}"
+# shellcheck source=setup.sh
+source "$top/scripts/setup.sh"  # for the list of programs
 # The same rule as the program's: a relative or empty value is ignored.
 data="${XDG_DATA_HOME:-}"
 case "$data" in /*) ;; *) data="$HOME/.local/share" ;; esac
@@ -15,7 +17,7 @@ folder="$data/morvane/program"
 mkdir -p "$folder"
 
 # A new copy beside, then a rename: a running instance keeps its old file.
-for program in morvane morvane-notepad morvane-inetcpl; do
+for program in "${programs[@]}"; do
   install -m 0755 "$bin/$program" "$folder/.$program.new"
   mv -f "$folder/.$program.new" "$folder/$program"
 done
