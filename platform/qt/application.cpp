@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -55,6 +56,28 @@ void avoidSessionBusAutolaunch()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+// At every start the engine reports its set-up on the terminal: its context
+// (the GL type, the switches it runs with) under qt.webenginecontext, and,
+// without category, "Sandboxing disabled by user.". Neither asks anything of
+// the user, so they stay off; warnings and errors still show. Rules the user
+// gives in QT_LOGGING_RULES or QT_LOGGING_CONF come after these and win
+// (qt.webenginecontext.info=true, default.info=true).
+void quietEngineInformation()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
+}
+
+// The engine refuses to start as root with its sandbox on (CI runs as root),
+// so there it runs without one, and the user is told so once.
+void sandboxOffForRoot()
+{
+    if (::geteuid() != 0)
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qWarning("Morvane runs as root: its pages run without the sandbox. Start it from your own account to keep them "
+             "in it.");
+}
+
 }  // namespace
 
 void StartPlatform(int& argc, char** argv)
@@ -62,9 +85,8 @@ void StartPlatform(int& argc, char** argv)
     startup_probe::mark("main");
     fontconfig_warmup::start();
     avoidSessionBusAutolaunch();
-    // The engine refuses to start as root with its sandbox on; CI runs as root.
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    quietEngineInformation();
+    sandboxOffForRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setApplicationName(QStringLiteral("morvane"));
     // Qt takes its own options (-style, -reverse, -platform ...) out of the

@@ -31,6 +31,29 @@ class StartupTest(E2ETest):
         program.close_window(window)
         self.assertEqual(program.wait_exit(), 0, "after a close request\n" + self.seen())
 
+    def test_the_terminal_shows_the_engines_information_only_when_asked_for(self):
+        server = self.start_server({"/index.html": HOME, "/painted": b""})
+        outputs = {}
+        for rules in ("", "qt.webenginecontext.info=true"):
+            with mock.patch.dict(os.environ, QT_LOGGING_RULES=rules):
+                program = self.program(server.url("/index.html")).start()
+            window = self.main_window_captioned(program, "晨光小站")
+            self.expect(wait_until(lambda: server.paths().count("/painted") == len(outputs) + 1, START_TIMEOUT),
+                        "the home page was not drawn")
+            program.close_window(window)
+            self.assertEqual(program.wait_exit(), 0, self.seen())
+            outputs[rules] = program.output_tail(200)
+            (Path(self.bin_dir).parent / f"e2e-terminal{'-' + rules if rules else ''}.txt").write_text(
+                outputs[rules], encoding="utf-8")
+        quiet, informed = outputs[""], outputs["qt.webenginecontext.info=true"]
+        for line in ("qt.webenginecontext", "Init Parameters", "Sandboxing disabled by user"):
+            self.assertNotIn(line, quiet)
+        self.assertIn("Init Parameters:", informed)
+        # As root the engine runs without its sandbox, and says so in one line.
+        as_root = "Morvane runs as root: its pages run without the sandbox."
+        for output in (quiet, informed):
+            self.assertEqual(output.count(as_root), 1 if os.geteuid() == 0 else 0, output)
+
     def test_exit_menu_ends_with_0_at_once_with_two_tabs_open(self):
         server = self.start_server({"/index.html": HOME, "/second.html": SECOND})
         program = self.program(server.url("/index.html")).start(server.url("/second.html"))
