@@ -6,7 +6,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "platform/qt/controls.h"
+#include "platform/qt/images.h"
 #include "platform/qt/elements.h"
 #include "platform/qt/tree_box.h"
 #include "platform/testing.h"

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/qt/controls.h"
 #include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/graphics_path.h"
+#include "platform/qt/images.h"
 #include "platform/qt/program_style.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/translations.h"

@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "platform/qt/controls.h"
+#include "platform/qt/images.h"
 #include "platform/qt/tree_box.h"
 
 TreeModel::TreeModel(std::vector<QPixmap> pictures, QObject* parent)

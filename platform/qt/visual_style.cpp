@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include "platform/qt/controls.h"
+#include "platform/qt/images.h"
 #include "platform/qt/program_style.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/images.h"
 #include "platform/qt/next_paint.h"
 #include "platform/qt/profile_owner.h"
 #include "platform/qt/startup_probe.h"
