@@ -2,8 +2,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/browser.h"
+
+// Start-up: the whole sequence, run while the main window is hidden; it shows
+// the window.
+void OnMainWindowCreated();
+// A later start's command line, once the start-up has finished.
+void OnCommandLineHandedOver(const std::vector<std::string>& arguments);
 
 // Browser list and new tabs.
 BrowserRef CurrentBrowser();

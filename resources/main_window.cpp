@@ -2,7 +2,6 @@
 // Moving a control or renaming a menu item is a change of one line here.
 #include "resources/main_window.h"
 
-#include "app/start.h"
 #include "browser_window/handlers.h"
 #include "favourites/handlers.h"
 
