@@ -20,7 +20,7 @@ run_packages=(
   qt6-svg-dev qt6-declarative-dev
   qt6-translations-l10n
   libgl-dev libxcb1-dev libfontconfig-dev libsqlite3-dev
-  fonts-arphic-uming
+  fonts-arphic-uming fonts-dejavu-core
 )
 # What the tests, the benchmarks and the sanitizer build need besides.
 test_packages=(

@@ -2,10 +2,14 @@
 // results, and the two ways in which the program ends.
 #include <QAction>
 #include <QComboBox>
+#include <QGlyphRun>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include "app/globals.h"
@@ -152,13 +156,64 @@ TEST_F(MainWindowDefinition, StatusBarHasTheDefinedPanesAtTheBottom)
     EXPECT_EQ(bar->geometry().bottom(), client->height() - 1);
 }
 
-TEST_F(MainWindowDefinition, SongFontRendersChinese)
+namespace {
+
+// The family that draws each of the text's characters in the font.
+QStringList familiesDrawing(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (int i = 0; i < text.size(); ++i)
+        families << layout.glyphRuns(i, 1).value(0).rawFont().familyName();
+    return families;
+}
+
+// The character as the font draws it, black on white.
+QImage drawn(QChar character, const QFont& font)
+{
+    const int size = font.pixelSize();
+    QImage image(2 * size, 2 * size, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(size / 2, 3 * size / 2, QString(character));
+    return image;
+}
+
+// How many whole pixels of ink two drawings differ by.
+double inkApart(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / 255;
+}
+
+}  // namespace
+
+TEST_F(MainWindowDefinition, ChineseInTheSongFontAndLettersAndDigitsThatDiffer)
 {
     startProgram();
+    EXPECT_EQ(control("地址")->font().pixelSize(), definedControl("地址").font.pixelHeight);
+    for (const char* name : {"地址", "高级选择夹1"}) {
+        const QStringList families = familiesDrawing(QStringLiteral("转到 l1"), control(name)->font());
+        EXPECT_TRUE(families[0].startsWith(QStringLiteral("AR PL UMing"))) << name << " " << families[0].toStdString();
+        EXPECT_EQ(families[1], families[0]) << name;
+        EXPECT_FALSE(families[3].startsWith(QStringLiteral("AR PL UMing"))) << name << " draws l in the Song font";
+    }
+    // l, 1, I, 0 and O are five shapes: any two differ by several pixels of
+    // ink, where the Song font's own letters differ by two or three at most.
+    const QString characters = QStringLiteral("l1I0O");
     const QFont font = control("地址")->font();
-    EXPECT_EQ(font.pixelSize(), definedControl("地址").font.pixelHeight);
-    EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x8F6C)));                            // 转
-    EXPECT_TRUE(QFontMetrics(control("高级选择夹1")->font()).inFont(QChar(0x6B63)));  // 正
+    for (int i = 0; i < characters.size(); ++i)
+        for (int j = i + 1; j < characters.size(); ++j)
+            EXPECT_GE(inkApart(drawn(characters[i], font), drawn(characters[j], font)), 8)
+                << QString(characters[i]).toStdString() << " and " << QString(characters[j]).toStdString();
 }
 
 using StartUp = MainWindowTest;

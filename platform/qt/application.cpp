@@ -3,9 +3,7 @@
 #include "platform/application.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include "platform/qt/graphics_path.h"
 #include "platform/qt/images.h"
 #include "platform/qt/program_style.h"
+#include "platform/qt/song_font.h"
 #include "platform/qt/startup_probe.h"
 #include "platform/qt/translations.h"
 #include "platform/testing.h"
@@ -29,18 +28,6 @@ namespace {
 std::vector<std::string> programArguments;
 // What tests put in place of them.
 std::optional<std::vector<std::string>> argumentsForTesting;
-
-void mapSongFont()
-{
-    // The windows ask for "宋体"; the nearest font on a Debian desktop is
-    // AR PL UMing, so every Chinese text renders in a Song style.
-    const QStringList candidates{QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                                 QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
-    QFont::insertSubstitutions(QStringLiteral("宋体"), candidates);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
-}
 
 // Without a session bus, the D-Bus library starts one (dbus-launch) the first
 // time the toolkit looks for a desktop service, such as a global menu bar, at
@@ -105,7 +92,7 @@ void StartPlatform(int& argc, char** argv)
     translations::useChinese();
     initResources();
     images::startRenderingProgramIcon();
-    mapSongFont();
+    song_font::use();
 }
 
 std::vector<std::string> CommandLineArguments()

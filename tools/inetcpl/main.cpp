@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "platform/qt/song_font.h"
 #include "platform/qt/translations.h"
 #include "tools/inetcpl/options_dialog.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvane-inetcpl"));
     translations::useChinese();
+    song_font::use();
     OptionsDialog dialog;
     if (dialog.exec() == QDialog::Accepted && dialog.browsingDataToBeCleared()) {
         std::fputs("clear-browsing-data\n", stdout);

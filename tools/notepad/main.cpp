@@ -1,6 +1,7 @@
 // morvane-notepad: shows the text file named on its command line, read-only.
 #include <QApplication>
 
+#include "platform/qt/song_font.h"
 #include "platform/qt/translations.h"
 #include "tools/notepad/notepad_window.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvane-notepad"));
     translations::useChinese();
+    song_font::use();
     NotepadWindow window;
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1)
