@@ -3,7 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
@@ -86,6 +93,65 @@ TEST_F(PageCommands, OpenPageDialogOffersTheFourPageTypes)
     EXPECT_EQ(filters, (QStringList{"*.html", "*.htm", "*.mht", "*.url"}));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
     EXPECT_EQ(browsers.size(), 1u);
+}
+
+TEST_F(PageCommands, OpenPageDialogWritesDatesInChineseInColumnsThatFit)
+{
+    QTemporaryDir folder;
+    QFile page(folder.filePath(QStringLiteral("页面.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QByteArray(82, 'x'));
+    page.close();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("子目录")));
+    QStringList pageRow, folderRow;
+    QString problem = QStringLiteral("no dialog came up");
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!view)
+            return;
+        if (dialog->directory() != QDir(folder.path()))
+            dialog->setDirectory(folder.path());
+        // The folder is read on a worker; its rows and their details come in as they are read.
+        const QAbstractItemModel* model = view->model();
+        const auto row = [&](const QString& name) {
+            QStringList texts;
+            const QModelIndexList found =
+                model->match(model->index(0, 0, view->rootIndex()), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            for (int column = 0; column < 4 && !found.isEmpty(); ++column)
+                texts << found.first().siblingAtColumn(column).data().toString();
+            return texts;
+        };
+        pageRow = row(QStringLiteral("页面.html"));
+        folderRow = row(QStringLiteral("子目录"));
+        if ((pageRow.value(3).isEmpty() || folderRow.isEmpty()) && waited.elapsed() < 10000)
+            return;
+        problem.clear();
+        int widths = 0;
+        for (int column = 0; column < 4; ++column) {
+            widths += view->header()->sectionSize(column);
+            // Public as the item view's, protected as the tree's.
+            const int needed = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+            if (column > 0 && view->header()->sectionSize(column) < needed)
+                problem += QStringLiteral(" column %1 cuts its texts short;").arg(column);
+        }
+        if (widths > view->viewport()->width())
+            problem += QStringLiteral(" the columns run past the view's right edge;");
+        dialog->reject();
+    });
+    poll.start(20);
+    EXPECT_FALSE(ShowFileDialog(通用对话框1));
+    poll.stop();
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const QString modified =
+        QLocale(QLocale::Chinese, QLocale::China).toString(QFileInfo(page).lastModified(), QLocale::ShortFormat);
+    EXPECT_EQ(pageRow.value(1).toStdString(), "82 字节");
+    EXPECT_EQ(pageRow.value(3).toStdString(), modified.toStdString());
+    EXPECT_FALSE(pageRow.value(3).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
+    EXPECT_EQ(folderRow.value(2).toStdString(), "文件夹");
 }
 
 TEST_F(PageCommands, BrowserCommandsGoToTheCurrentTabOnly)

@@ -13,6 +13,7 @@
 #include <QWebEngineView>
 
 #include "platform/browser.h"
+#include "platform/qt/file_dialogs.h"
 #include "platform/qt/print_commands.h"
 #include "platform/qt/utf8.h"
 #include "platform/testing.h"
@@ -81,6 +82,7 @@ void followFilter(QFileDialog& dialog, const QString& filter)
 std::optional<SaveChoice> showSaveDialog(const QString& suggestedName, QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("保存网页"), startDirectory());
+    file_dialogs::prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({kCompleteFilter, kArchiveFilter});
     dialog.setDefaultSuffix(QStringLiteral("html"));

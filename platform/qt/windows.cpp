@@ -19,6 +19,7 @@
 #include "platform/qt/browser_engine.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog_controls.h"
+#include "platform/qt/file_dialogs.h"
 #include "platform/qt/fontconfig_warmup.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/images.h"
@@ -227,6 +228,7 @@ public:
             return !fileName_.isEmpty();
         }
         QFileDialog dialog(parent, title_);
+        file_dialogs::prepare(dialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(filters_);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
