@@ -6,7 +6,9 @@
 #include <QFontDatabase>
 #include <QKeySequence>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -16,6 +18,8 @@
 namespace {
 
 const QString kTitleEnding = QStringLiteral(" - 记事本");
+// Room for a window manager's frame round the window: a title bar and borders.
+const QSize kFrameAllowance(16, 48);
 
 QByteArray readBytes(const QString& path)
 {
@@ -45,8 +49,19 @@ NotepadWindow::NotepadWindow(QWidget* parent)
     findBar_->hide();
     setCentralWidget(central);
     setWindowTitle(QStringLiteral("无标题") + kTitleEnding);
-    resize(800, 600);
+    placeOnScreen();
     addShortcuts();
+}
+
+void NotepadWindow::placeOnScreen()
+{
+    // Left to itself, the window manager may put the window beside the
+    // browser's, with its bottom off the screen. It opens in the middle of the
+    // screen's free area instead, no larger than that area with room left
+    // for the frame that the window manager adds.
+    const QRect area = screen()->availableGeometry();
+    const QSize size = QSize(800, 600).boundedTo(area.size() - kFrameAllowance);
+    setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size, area));
 }
 
 void NotepadWindow::openFile(const QString& path)

@@ -15,6 +15,7 @@ public:
     void openFile(const QString& path);
 
 private:
+    void placeOnScreen();
     void addShortcuts();
 
     QPlainTextEdit* text_;
