@@ -143,6 +143,9 @@ TEST_F(InternetOptions, DeletingHistoryNeedsConfirmation)
         button(dialog, "删除(&D)...")->click();
         ASSERT_EQ(messageBoxTexts.size(), 1);
         EXPECT_TRUE(messageBoxTexts.first().contains("Cookie"));
+        // It names each button where it is: 删除 on itself, 确定 on the panel.
+        EXPECT_TRUE(messageBoxTexts.first().contains("单击“删除”")) << messageBoxTexts.first().toStdString();
+        EXPECT_TRUE(messageBoxTexts.first().contains("“Internet 选项”的“确定”"));
         EXPECT_EQ(dialog.browsingDataToBeCleared(), c.cleared);
         EXPECT_TRUE(dialog.isVisible());  // the browser clears only after OK
     }

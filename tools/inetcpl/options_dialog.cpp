@@ -84,8 +84,8 @@ QWidget* OptionsDialog::createButtons()
 void OptionsDialog::askToClearBrowsingData()
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("删除浏览历史记录"),
-                    QStringLiteral("是否删除临时文件、历史记录、Cookie 和网站数据?\n"
-                                   "单击“确定”关闭此窗口后,浏览器将删除它们。"),
+                    QStringLiteral("是否删除临时文件、历史记录、Cookie 和网站数据？\n"
+                                   "单击“删除”，再单击“Internet 选项”的“确定”，浏览器即删除它们。"),
                     QMessageBox::NoButton, this);
     QPushButton* remove = box.addButton(QStringLiteral("删除(&D)"), QMessageBox::AcceptRole);
     box.setDefaultButton(box.addButton(QMessageBox::Cancel));
