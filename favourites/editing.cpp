@@ -18,34 +18,40 @@ namespace {
 
 constexpr int kFavouriteLevel = 3;
 
-// The first favourite of the selected item's name goes.
-void DeleteFavourite()
+// The first favourite of the selected item's name goes. False when the
+// favourites cannot be read: nothing changed, and the tree stays.
+bool DeleteFavourite()
 {
+    StoreAction action;
+    if (!action.Open(kFavouritesTable))
+        return false;
     if (FindRecord(MatchPageNameToSelectedItem)) {
         DeleteRecord();
         PurgeDeletedRecords();
     }
-    CloseTable(kFavouritesAlias);
-    RebuildFavouritesTree();
+    return true;
 }
 
-// Only an empty directory goes, its first record of that name.
-void DeleteDirectory()
+// Only an empty directory goes, its first record of that name. False when
+// nothing changed and the tree stays: the directory holds favourites, or a
+// table cannot be read.
+bool DeleteDirectory()
 {
+    StoreAction action;
+    if (!action.Open(kFavouritesTable))
+        return false;
     if (FindRecord(MatchDirectoryToSelectedItem)) {
         const int favourites = RecordCount();
         MessageBox("该目录中有" + ToText(favourites) + "个网址，只能删除空目录。", kMessageBoxOk, "");
-        CloseTable(kFavouritesAlias);
-        return;
+        return false;
     }
-    CloseTable(kFavouritesAlias);
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    if (!action.Open(kDirectoriesTable))
+        return false;
     if (FindRecord(MatchDirectoryNameToSelectedItem)) {
         DeleteRecord();
         PurgeDeletedRecords();
     }
-    CloseTable(kDirectoriesAlias);
-    RebuildFavouritesTree();
+    return true;
 }
 
 }  // namespace
@@ -60,11 +66,10 @@ void OnMenuEditTreeItem()
         ShowWindow(kRenameDirectoryDialogDefinition, true);
 }
 
+// The tree is built again once the change is committed, so that it shows
+// what the files hold.
 void OnMenuDeleteTreeItem()
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
-    if (contextItemLevel == kFavouriteLevel)
-        DeleteFavourite();
-    else
-        DeleteDirectory();
+    if (contextItemLevel == kFavouriteLevel ? DeleteFavourite() : DeleteDirectory())
+        RebuildFavouritesTree();
 }

@@ -56,19 +56,20 @@ void FillDirectoryList()
     AddComboItem(组合框1, NewDirectoryEntry);
 }
 
-// In edit mode: the favourite's address into 编辑框2; gives its directory,
-// "" when no favourite has the name any more.
-std::string LoadEditedFavourite()
+// In edit mode: the favourite's address into 编辑框2, and its directory
+// ("" when no favourite has the name any more). False when the favourites
+// cannot be read.
+bool LoadEditedFavourite(StoreAction& action, std::string& directory)
 {
-    std::string address, directory;
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    std::string address;
+    if (!action.Open(kFavouritesTable))
+        return false;
     if (FindRecord(MatchPageNameToEditKey)) {
         address = FieldText(ReadField("网址"));
         directory = FieldText(ReadField("目录名"));
     }
-    CloseTable(kFavouritesAlias);
     WriteProperty(编辑框2, Property::Text, address);
-    return directory;
+    return true;
 }
 
 // A confirmation refused: the message, then nothing is stored and the dialog
@@ -76,7 +77,6 @@ std::string LoadEditedFavourite()
 void Refuse(std::string_view message, std::string_view title)
 {
     MessageBox(message, kMessageBoxOk, title);
-    CloseTable(kFavouritesAlias);
     createDirectoryPending = false;
 }
 
@@ -135,37 +135,40 @@ bool RewriteFavourite(const std::string& directory)
     return true;
 }
 
-// The new directory goes after the favourite filed under it.
-void StoreNewDirectory()
+// The favourite, and the new directory after the favourite filed under it,
+// committed together. False after a refusal, or when a table cannot be read.
+bool StoreFavourite(const std::string& directory)
 {
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
-    AppendRecord();
-    WriteField("目录名称", ReadText(编辑框3, Property::Text));
-    CloseTable(kDirectoriesAlias);
+    StoreAction action;
+    if (!action.Open(kFavouritesTable))
+        return false;
+    if (!(editKey.empty() ? AddFavourite(directory) : RewriteFavourite(directory)))
+        return false;
+    if (createDirectoryPending) {
+        if (!action.Open(kDirectoriesTable))
+            return false;
+        AppendRecord();
+        WriteField("目录名称", ReadText(编辑框3, Property::Text));
+    }
+    return true;
 }
 
-}  // namespace
-
-void OnMenuAddToFavourites()
+// The dialog's texts from the store; false when a table cannot be read.
+bool LoadDialog(bool editing)
 {
-    pendingPageTitle = ReadText(CurrentBrowser().element, Property::PageTitle);
-    pendingPageAddress = ReadText(地址, Property::Text);
-    ShowWindow(kFavouriteDialogDefinition, true);
-}
-
-void OnFavouriteDialogCreated()
-{
-    const bool editing = !editKey.empty();
+    StoreAction action;
     std::string directory;
     if (editing) {
         WriteProperty(FavouriteDialog, Property::Caption, "修改收藏夹");
         WriteProperty(编辑框1, Property::Text, editKey);
-        directory = LoadEditedFavourite();
+        if (!LoadEditedFavourite(action, directory))
+            return false;
     } else {
         WriteProperty(编辑框1, Property::Text, pendingPageTitle);
         WriteProperty(编辑框2, Property::Text, pendingPageAddress);
     }
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    if (!action.Open(kDirectoriesTable))
+        return false;
     FillDirectoryList();
     // Choosing the first entry shows 编辑框3 at once when it is "新建目录",
     // so that the first directory of all can be made. An edit chooses quietly,
@@ -178,7 +181,23 @@ void OnFavouriteDialogCreated()
     } else {
         WriteProperty(组合框1, Property::ListIndex, 0);
     }
-    CloseTable(kDirectoriesAlias);
+    return true;
+}
+
+}  // namespace
+
+void OnMenuAddToFavourites()
+{
+    pendingPageTitle = ReadText(CurrentBrowser().element, Property::PageTitle);
+    pendingPageAddress = ReadText(地址, Property::Text);
+    ShowWindow(kFavouriteDialogDefinition, true);
+}
+
+// A dialog whose store cannot be read closes at once, after the message.
+void OnFavouriteDialogCreated()
+{
+    if (!LoadDialog(!editKey.empty()))
+        CloseWindow(FavouriteDialog);
 }
 
 void OnDirectoryComboEntryChosen()
@@ -186,17 +205,17 @@ void OnDirectoryComboEntryChosen()
     WriteProperty(编辑框3, Property::Visible, ReadText(组合框1, Property::Text) == NewDirectoryEntry ? 1 : 0);
 }
 
+// After a refusal, or when a table cannot be read, the dialog stays as the
+// user left it.
 void OnFavouriteDialogOk()
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
     std::string directory;
     if (!ChooseDirectory(directory))
         return;
-    if (!(editKey.empty() ? AddFavourite(directory) : RewriteFavourite(directory)))
+    if (!StoreFavourite(directory)) {
+        createDirectoryPending = false;
         return;
-    CloseTable(kFavouritesAlias);
-    if (createDirectoryPending)
-        StoreNewDirectory();
+    }
     // After an edit the favourites window shows the change at once; an add
     // shows at its next rebuild.
     if (!editKey.empty()) {

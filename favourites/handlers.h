@@ -17,7 +17,8 @@ bool MatchDirectoryNameToEditKey();
 bool MatchDirectoryToEditKey();
 
 // The favourites window and its tree.
-void RebuildFavouritesTree();
+// False when the store could not be read: the tree is then left empty.
+bool RebuildFavouritesTree();
 void OnFavouritesWindowCreated();
 void OnFavouritesWindowResized();
 void OnFavouritesTreeSelectionChanged();

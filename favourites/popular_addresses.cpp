@@ -9,21 +9,23 @@
 #include "platform/tables.h"
 #include "resources/main_window.h"
 
+// A store that cannot be read lists nothing and, at start-up, says nothing.
 void PopularAddressList()
 {
     // Of a large store only the much-visited favourites' addresses are read,
     // and the list takes them all in one go: the window is on screen by now.
     const TablePart popular{.fields = {"网址", "热度"}, .numberField = "热度", .numberAbove = 10};
     std::vector<std::string> addresses;
-    OpenTable(FavouritesTablePath(), kFavouritesAlias, popular);
-    if (FindRecord(MatchHeatAboveTen)) {
-        const int count = RecordCount();
-        addresses.reserve(std::size_t(count));
-        for (int i = 0; i < count; ++i) {
-            addresses.push_back(FieldText(ReadField("网址")));
-            NextRecord();
+    {
+        StoreAction action;
+        if (action.OpenSilently(kFavouritesTable, &popular) && FindRecord(MatchHeatAboveTen)) {
+            const int count = RecordCount();
+            addresses.reserve(std::size_t(count));
+            for (int i = 0; i < count; ++i) {
+                addresses.push_back(FieldText(ReadField("网址")));
+                NextRecord();
+            }
         }
     }
-    CloseTable(kFavouritesAlias);
     AddComboItems(地址, addresses);
 }

@@ -14,17 +14,21 @@ using namespace rename_directory_dialog;
 
 void OnRenameDirectoryDialogCreated() { WriteProperty(编辑框1, Property::Text, editKey); }
 
+namespace {
+
 // The first directory record of the old name takes the new one, then every
 // favourite filed under the old name follows; the search fixed the selection,
-// so rewriting a record's directory does not drop it from the walk.
-void OnRenameDirectoryDialogOk()
+// so rewriting a record's directory does not drop it from the walk. Both
+// files change together or not at all. False when a table cannot be read.
+bool RenameDirectory(const std::string& newName)
 {
-    const std::string newName = ReadText(编辑框1, Property::Text);
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    StoreAction action;
+    if (!action.Open(kDirectoriesTable))
+        return false;
     if (FindRecord(MatchDirectoryNameToEditKey))
         ModifyRecord({newName});
-    CloseTable(kDirectoriesAlias);
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    if (!action.Open(kFavouritesTable))
+        return false;
     if (FindRecord(MatchDirectoryToEditKey)) {
         const int count = RecordCount();
         for (int i = 0; i < count; ++i) {
@@ -32,7 +36,16 @@ void OnRenameDirectoryDialogOk()
             NextRecord();
         }
     }
-    CloseTable(kFavouritesAlias);
+    return true;
+}
+
+}  // namespace
+
+// When a table cannot be read the dialog stays, so that the user can try again.
+void OnRenameDirectoryDialogOk()
+{
+    if (!RenameDirectory(ReadText(编辑框1, Property::Text)))
+        return;
     editKey.clear();
     RebuildFavouritesTree();
     CloseWindow(RenameDirectoryDialog);

@@ -78,10 +78,11 @@ std::string TakeText(FieldValue value)
     return FieldText(value);
 }
 
-std::vector<int> ReadDirectoryItems(Names& names)
+// The directory items under the root; false when the directories cannot be read.
+bool ReadDirectoryItems(StoreAction& action, Names& names, std::vector<int>& directories)
 {
-    std::vector<int> directories;
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    if (!action.Open(kDirectoriesTable))
+        return false;
     const int count = RecordCount();
     for (int record = 0; record < count; ++record) {
         const std::string name = TakeText(ReadField("目录名称"));
@@ -90,8 +91,8 @@ std::vector<int> ReadDirectoryItems(Names& names)
         NextRecord();
     }
     TreeBoxMethod12(树型框1, 0);
-    CloseTable(kDirectoriesAlias);
-    return directories;
+    action.Close();
+    return true;
 }
 
 Favourites ReadFavourites(Names& names)
@@ -198,18 +199,37 @@ std::int64_t VisitCount(const FieldValue& value)
 // again selects nothing: its commands wait for the user to select an item.
 bool AnItemIsSelected() { return ReadNumber(树型框1, Property::SelectedItem) >= 0; }
 
+// The selected favourite's address, its visit counted and committed; false
+// when the favourites cannot be read.
+bool VisitSelectedFavourite(std::string& address)
+{
+    StoreAction action;
+    if (!action.Open(kFavouritesTable))
+        return false;
+    if (FindRecord(MatchPageNameToSelectedItem)) {
+        address = FieldText(ReadField("网址"));
+        WriteField("热度", double(VisitCount(ReadField("热度")) + 1));
+    }
+    return true;
+}
+
 }  // namespace
 
-void RebuildFavouritesTree()
+// A store that cannot be read leaves the tree empty, after the message: the
+// directories without their favourites would look like empty directories.
+bool RebuildFavouritesTree()
 {
+    StoreAction action;
     Names names;
     ClearTree(树型框1);
     AddTreeItem(树型框1, 0, kRootText, 0, 1);
     std::vector<int> topNames{names.number(std::string(kRootText))};
-    for (int directory : ReadDirectoryItems(names))
-        topNames.push_back(directory);
     // The tree shows names only: the addresses and counts stay in the file.
-    OpenTable(FavouritesTablePath(), kFavouritesAlias, TablePart{.fields = {"目录名", "网页名"}, .numberField = {}, .numberAbove = std::nullopt});
+    const TablePart shown{.fields = {"目录名", "网页名"}, .numberField = {}, .numberAbove = std::nullopt};
+    if (!ReadDirectoryItems(action, names, topNames) || !action.Open(kFavouritesTable, &shown)) {
+        ClearTree(树型框1);
+        return false;
+    }
     const Favourites favourites = ReadFavourites(names);
     TreeGrowth growth(favourites, names.texts.size());
     std::vector<int> tops;
@@ -219,10 +239,15 @@ void RebuildFavouritesTree()
     }
     AddFavouriteItems(growth.nodes, tops, favourites);
     TreeBoxMethod223(树型框1);
-    CloseTable(kFavouritesAlias);
+    return true;
 }
 
-void OnFavouritesWindowCreated() { RebuildFavouritesTree(); }
+// The window shows only a tree that holds every favourite.
+void OnFavouritesWindowCreated()
+{
+    if (!RebuildFavouritesTree())
+        CloseWindow(FavouritesWindow);
+}
 
 // The tree fills what the frame leaves inside: sized to the outer size, its
 // last rows and the ends of its scroll bars would hang under the frame.
@@ -247,19 +272,15 @@ void OnFavouritesTreeRightClick()
 }
 
 // Opens the selected favourite in a new tab and counts the visit. A favourite
-// no longer in the table still opens a tab, on the empty address.
+// no longer in the table still opens a tab, on the empty address; a store
+// that cannot be read opens none.
 void OnFavouritesTreeDoubleClick()
 {
     if (selectedItemLevel != 3 || !AnItemIsSelected())
         return;
     std::string address;
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
-    if (FindRecord(MatchPageNameToSelectedItem)) {
-        address = FieldText(ReadField("网址"));
-        WriteField("热度", double(VisitCount(ReadField("热度")) + 1));
-    }
-    CloseTable(kFavouritesAlias);
-    OpenInNewTab(address);
+    if (VisitSelectedFavourite(address))
+        OpenInNewTab(address);
 }
 
 void OnMenuMyFavourites() { ShowWindow(kFavouritesWindowDefinition, false); }

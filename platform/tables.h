@@ -43,8 +43,20 @@ struct TablePart {
 bool OpenTable(std::string_view path, std::string_view alias, const TablePart& part);
 // Commits every change made since the table was opened, as one whole, and
 // closes it. When the commit fails the user is told, and none of it is in the
-// file. Another instance waits a few seconds for a commit, never for an open.
+// file. Another instance waits a moment for a commit, never for an open.
+// Within a user action the commit waits for the action's end.
 void CloseTable(std::string_view alias);
+
+// One user action, which may change both tables: from BeginTableAction to
+// its EndTableAction the commits of the tables closed are held, and a table
+// opened again sees the action's own changes. EndTableAction commits them all
+// in one transaction across the files, so that each file holds all of the
+// action's changes or none of them; when it fails the user is told which
+// files kept their content. When a table of the action could not be opened
+// (OpenTable gave false), nothing of the action is committed. Actions nest:
+// only the outermost end commits. False when anything was not committed.
+void BeginTableAction();
+bool EndTableAction();
 
 // While a search is active, the number of selected records; otherwise the
 // number of records in the table.

@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "favourites/handlers.h"
+#include "favourites/store.h"
 #include "platform/qt/tree_box.h"
 #include "platform/testing.h"
 #include "platform/tree_box.h"
@@ -228,4 +229,72 @@ TEST_F(FavouritesEditingTest, OldNamesOfARenamedOrDeletedDirectoryAreFreeForANew
     }
     EXPECT_EQ(messages, std::vector<std::string>{});
     EXPECT_EQ(storedDirectories(), (std::vector<std::string>{"新", kMarker, "旧", "空"}));
+}
+
+TEST_F(FavouritesEditingTest, AStoreThatCannotBeReadIsNotEmptyEveryCommandChangesNothingAndSaysSo)
+{
+    const std::vector<StoredFavourite> five = {
+        favourite("新闻", "甲", "http://a/"), favourite("新闻", "乙", "http://b/"),
+        favourite("新闻", "丙", "http://c/"), favourite("新闻", "丁", "http://d/"),
+        favourite("新闻", "戊", "http://e/")};
+    openWindowOver({"新闻", "空"}, five);
+    const std::vector<std::string> tree = treeItems();
+    const std::vector<std::string> directories = storedDirectories();
+    const std::string unreadable = "错误: " + std::string(kStoreUnreadable);
+    auto lock = std::make_unique<LockedTableFile>((programDir() + "/sc.edb").toStdString());
+    ASSERT_TRUE(lock->locked());
+
+    selectItem(2, "新闻");
+    runCommand(OnMenuDeleteTreeItem, [] {});
+    EXPECT_EQ(messages, std::vector<std::string>{unreadable}) << "delete of a directory that holds five";
+    messages.clear();
+    bool renameStayed = false;
+    runCommand(OnMenuEditTreeItem, [&] {
+        typeInto(controlOf<QLineEdit>(kRenameDialog, "编辑框1"), "要闻");
+        click(kRenameDialog, "按钮1");
+        renameStayed = shownWindow(kRenameDialog) != nullptr;
+    });
+    EXPECT_EQ(messages, std::vector<std::string>{unreadable}) << "rename";
+    EXPECT_TRUE(renameStayed);
+    messages.clear();
+    selectItem(3, "甲");
+    OnFavouritesTreeDoubleClick();
+    EXPECT_EQ(messages, std::vector<std::string>{unreadable}) << "double click";
+    EXPECT_EQ(browsers.size(), 1u);
+    messages.clear();
+    runCommand(OnMenuDeleteTreeItem, [] {});
+    bool editShown = false;
+    runCommand(OnMenuEditTreeItem, [&] { editShown = shownWindow(kFavouriteDialog) != nullptr; });
+    EXPECT_EQ(messages, (std::vector<std::string>{unreadable, unreadable})) << "delete and edit of a favourite";
+    EXPECT_FALSE(editShown);
+    messages.clear();
+    bool addStayed = false;
+    whileModal(kFavouriteDialog, OnMenuAddToFavourites, [&] {
+        click(kFavouriteDialog, "按钮1");
+        addStayed = shownWindow(kFavouriteDialog) != nullptr;
+    });
+    EXPECT_EQ(messages, std::vector<std::string>{unreadable}) << "add";
+    EXPECT_TRUE(addStayed);
+    EXPECT_EQ(treeItems(), tree);
+    messages.clear();
+    CloseWindow(FavouritesWindow);
+    OnMenuMyFavourites();
+    EXPECT_EQ(messages, std::vector<std::string>{unreadable}) << "the tree window";
+    EXPECT_EQ(shownWindow("FavouritesWindow"), nullptr);
+    messages.clear();
+
+    lock.reset();
+    EXPECT_EQ(storedDirectories(), directories);
+    EXPECT_EQ(storedFavourites(), five);
+    openWindowOver({"新闻", "空"}, five);
+    selectItem(2, "新闻");
+    runCommand(OnMenuDeleteTreeItem, [] {});
+    EXPECT_EQ(messages, std::vector<std::string>{"该目录中有5个网址，只能删除空目录。"});
+    runCommand(OnMenuEditTreeItem, [&] {
+        typeInto(controlOf<QLineEdit>(kRenameDialog, "编辑框1"), "要闻");
+        click(kRenameDialog, "按钮1");
+    });
+    EXPECT_EQ(storedDirectories(), (std::vector<std::string>{"要闻", "空", kMarker}));
+    for (const StoredFavourite& f : storedFavourites())
+        EXPECT_EQ(f.directory, "要闻");
 }

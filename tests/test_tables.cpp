@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -613,6 +614,164 @@ TEST_F(TableTest, WritersKilledAtRandomInstantsLeaveWholeFilesWithWholeFavourite
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.damaged*"}).isEmpty());
 }
 
+// --- One user action across both files -------------------------------------------
+
+TEST_F(TableTest, AnActionCommitsBothFilesAtItsEndAndSeesItsOwnChangesMeanwhile)
+{
+    writeStore({"新闻"}, {kNews});
+    const QByteArray favouritesBefore = readBytes(favouritesFile()), directoriesBefore = readBytes(file("ml.edb"));
+    BeginTableAction();
+    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    AppendRecord();
+    WriteField("网页名", kMail.name);
+    CloseTable(kFavouritesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    AppendRecord();
+    WriteField("目录名称", "邮箱");
+    CloseTable(kDirectoriesAlias);
+    EXPECT_EQ(readBytes(favouritesFile()), favouritesBefore);
+    EXPECT_EQ(readBytes(file("ml.edb")), directoriesBefore);
+    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    EXPECT_EQ(RecordCount(), 2);
+    NextRecord();
+    EXPECT_EQ(FieldText(ReadField("网页名")), kMail.name);
+    CloseTable(kFavouritesAlias);
+    EXPECT_TRUE(EndTableAction());
+
+    EXPECT_EQ(favouritesCount(favouritesFile()), "2");
+    EXPECT_EQ(storedDirectories(), (std::vector<std::string>{"新闻", "邮箱"}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(TableTest, AnActionWithATableThatCannotBeReadCommitsNothing)
+{
+    writeStore({"新闻"}, {kNews});
+    const QByteArray favouritesBefore = readBytes(favouritesFile());
+    LockedTableFile lock(file("ml.edb").toStdString());
+    ASSERT_TRUE(lock.locked());
+    BeginTableAction();
+    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    AppendRecord();
+    WriteField("网页名", kMail.name);
+    CloseTable(kFavouritesAlias);
+    EXPECT_FALSE(OpenTable(DirectoriesTablePath(), kDirectoriesAlias));
+    EXPECT_FALSE(EndTableAction());
+    lock.release();
+    EXPECT_EQ(readBytes(favouritesFile()), favouritesBefore);
+    EXPECT_TRUE(shown.empty());
+}
+
+// The favourite "网页7" and its new directory "新目录7": both in their files, or neither.
+void expectBothOrNeither(const QString& favourites, const QString& directories, bool& stored)
+{
+    EXPECT_EQ(integrityCheck(favourites), "ok");
+    EXPECT_EQ(integrityCheck(directories), "ok");
+    const std::vector<Favourite> all = storedFavourites();
+    const std::vector<std::string> names = storedDirectories();
+    stored = std::find(names.begin(), names.end(), "新目录7") != names.end();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Favourite& f) { return f.directory == "新目录7"; }),
+              stored ? 1 : 0);
+}
+
+TEST_F(TableTest, AFavouriteAndItsNewDirectoryOnAFullDiskAreStoredBothOrNeither)
+{
+    const QString writer = writerPath();
+    bool refused = false, storedOnce = false;
+    for (const char* free : {"4K", "8K", "16K", "32K", "64K"}) {
+        SCOPED_TRACE(free);
+        writeStore({"新闻"}, {kNews, kMail});
+        const QByteArray favouritesBefore = readBytes(favouritesFile());
+        const QByteArray directoriesBefore = readBytes(file("ml.edb"));
+        // A disk of its own, filled up to the free room left, in a mount
+        // namespace of the writer's own.
+        QTemporaryDir disk;
+        QProcess process;
+        process.start("unshare",
+                      {"-rm", "sh", "-c",
+                       "mount -t tmpfs -o size=1M tmpfs \"$1\" || exit 99; cp \"$2\"/sc.edb \"$2\"/ml.edb \"$1\"/; "
+                       "dd if=/dev/zero of=\"$1\"/fill bs=4k 2>/dev/null; truncate -s -\"$3\" \"$1\"/fill; "
+                       "\"$4\" \"$1\" filed 7; rc=$?; cp \"$1\"/sc.edb \"$1\"/ml.edb \"$2\"/; exit $rc",
+                       "sh", disk.path(), dir_.path(), free, writer});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        if (process.exitCode() == 99)
+            GTEST_SKIP() << "no mount namespace for a small disk here";
+        const QStringList messages = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        bool stored = false;
+        expectBothOrNeither(favouritesFile(), file("ml.edb"), stored);
+        if (stored) {
+            storedOnce = true;
+            EXPECT_EQ(process.exitCode(), 0);
+        } else {
+            refused = true;
+            EXPECT_EQ(process.exitCode(), 3);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith("收藏夹文件和收藏目录文件无法一起写入")) << messages[0].toStdString();
+            EXPECT_EQ(readBytes(favouritesFile()), favouritesBefore);
+            EXPECT_EQ(readBytes(file("ml.edb")), directoriesBefore);
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(storedOnce);
+}
+
+TEST_F(TableTest, ARenameThatCannotWriteTheFavouritesChangesNeitherFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs to run the writer as another user";
+    writeStore({"新闻", "体育"}, {kNews, {"新闻", "人民网", "http://people/", std::int64_t(1)}});
+    const QByteArray favouritesBefore = readBytes(favouritesFile());
+    const QByteArray directoriesBefore = readBytes(file("ml.edb"));
+    // The other user may write the folder and ml.edb, and only read sc.edb.
+    ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(file("ml.edb")).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(favouritesFile()).constData(), 0444), 0);
+    const Child child = runWriter({"rename", "新闻", "要闻"}, true);
+    ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0700), 0);
+
+    EXPECT_EQ(child.exitCode, 3);
+    ASSERT_EQ(child.messages.size(), 1) << child.messages.join('|').toStdString();
+    EXPECT_TRUE(child.messages[0].startsWith("收藏目录文件和收藏夹文件无法一起写入"))
+        << child.messages[0].toStdString();
+    EXPECT_EQ(readBytes(favouritesFile()), favouritesBefore);
+    EXPECT_EQ(readBytes(file("ml.edb")), directoriesBefore);
+    EXPECT_EQ(integrityCheck(favouritesFile()), "ok");
+    EXPECT_EQ(integrityCheck(file("ml.edb")), "ok");
+}
+
+TEST_F(TableTest, WritersKilledAtRandomInstantsInAnActionLeaveEachFavouriteWithItsDirectory)
+{
+    constexpr int kKills = 120;
+    int killedBetweenTheFiles = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QProcess writer;
+        writer.start(writerPath(), {dir_.path(), "filedloop"});
+        ASSERT_TRUE(writer.waitForStarted());
+        QElapsedTimer timer;
+        timer.start();
+        const int delay = QRandomGenerator::global()->bounded(5, 60);
+        while (timer.elapsed() < delay && writer.state() == QProcess::Running)
+            usleep(500);
+        ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardOutput().toStdString();
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        writer.waitForFinished();
+        // A super-journal left behind: killed after the commit had begun in
+        // both files and before it had ended in both.
+        killedBetweenTheFiles += !QDir(dir_.path()).entryList({"*-mj*"}).isEmpty();
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
+        if (kill % 10 == 9) {
+            EXPECT_EQ(integrityCheck(favouritesFile()), "ok");
+            EXPECT_EQ(integrityCheck(file("ml.edb")), "ok");
+        }
+    }
+    EXPECT_GT(killedBetweenTheFiles, 0);
+    std::vector<std::string> filed;
+    for (const Favourite& f : storedFavourites())
+        filed.push_back(f.directory);
+    EXPECT_GT(filed.size(), 20u);
+    EXPECT_EQ(filed, storedDirectories());
+    EXPECT_TRUE(shown.empty());
+}
+
 // --- The popular address list ---------------------------------------------------
 
 class PopularAddressTest : public MainWindowTest {
@@ -667,6 +826,21 @@ TEST_F(PopularAddressTest, AnEmptyOrMissingStoreListsNothingAndSaysNothing)
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(messages, 0);
     EXPECT_TRUE(QFileInfo::exists(programDir() + "/sc.edb"));
+}
+
+TEST_F(PopularAddressTest, AStoreThatCannotBeReadListsNothingAndSaysNothing)
+{
+    writeFavourites({{"", "", "http://eleven/", std::int64_t(11)}});
+    int messages = 0;
+    testing_hooks::setMessageBoxResponder([&messages](const std::string&, int, const std::string&) {
+        ++messages;
+        return int(kAnswerOk);
+    });
+    LockedTableFile lock((programDir() + "/sc.edb").toStdString());
+    ASSERT_TRUE(lock.locked());
+    startProgram();
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(messages, 0);
 }
 
 // --- Conditions on the favourites tree's selected item ------------------------

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <QDebug>
 
@@ -30,7 +32,7 @@ public:
         if (rc != SQLITE_OK)
             return rc;
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyWaitMilliseconds);
+        sqlite3_busy_handler(db_, &Connection::waitForLock, &busySince_);
         // The file may have been edited by hand or damaged: let its schema
         // run nothing unsafe, and check pages as they are read.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -41,11 +43,42 @@ public:
         return sqlite3_exec(db_, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     }
     int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    // Retries every millisecond until the wait is over: SQLite's own wait
+    // sleeps ever longer, and then loses the file again and again to another
+    // instance that commits in quick succession.
+    static int waitForLock(void* since, int attempt)
+    {
+        auto& start = *static_cast<std::chrono::steady_clock::time_point*>(since);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0)
+            start = now;
+        else if (now - start >= std::chrono::milliseconds(kBusyWaitMilliseconds))
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+    // Attaches the file under the name, created when missing, with the same
+    // syncs as the first.
+    int attach(const std::string& path, const std::string& name)
+    {
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = "ATTACH DATABASE ?1 AS \"" + name + "\"";
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(statement, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK)
+            return rc;
+        return exec(("PRAGMA \"" + name + "\".synchronous = EXTRA").c_str());
+    }
     sqlite3* get() const { return db_; }
     std::string message() const { return db_ ? sqlite3_errmsg(db_) : "cannot open"; }
 
 private:
     sqlite3* db_ = nullptr;
+    std::chrono::steady_clock::time_point busySince_;
 };
 
 class Statement {
@@ -136,17 +169,17 @@ enum class Schema { Ready, Fresh, Foreign };
 
 // Whether the file holds the layout's table with all its fields, holds no
 // table at all yet, or holds something else. SQLite's result code on failure.
-int inspectSchema(sqlite3* db, const Layout& layout, Schema& schema)
+int inspectSchema(sqlite3* db, const std::string& file, const Layout& layout, Schema& schema)
 {
-    Statement find(db,
-                   "SELECT type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_master "
-                   "WHERE lower(name) = lower(?1)");
+    Statement find(db, "SELECT type, sql LIKE 'CREATE VIRTUAL%' FROM " + quoted(file) +
+                           ".sqlite_master WHERE lower(name) = lower(?1)");
     if (find.prepared() != SQLITE_OK)
         return find.prepared();
     sqlite3_bind_text(find.get(), 1, layout.table.c_str(), -1, SQLITE_TRANSIENT);
     int rc = find.step();
     if (rc == SQLITE_DONE) {
-        Statement count(db, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite^_%' ESCAPE '^'");
+        Statement count(
+            db, "SELECT count(*) FROM " + quoted(file) + ".sqlite_master WHERE name NOT LIKE 'sqlite^_%' ESCAPE '^'");
         if (count.prepared() != SQLITE_OK)
             return count.prepared();
         if ((rc = count.step()) != SQLITE_ROW)
@@ -161,10 +194,11 @@ int inspectSchema(sqlite3* db, const Layout& layout, Schema& schema)
         schema = Schema::Foreign;
         return SQLITE_OK;
     }
-    Statement columns(db, "SELECT name FROM pragma_table_info(?1)");
+    Statement columns(db, "SELECT name FROM pragma_table_info(?1, ?2)");
     if (columns.prepared() != SQLITE_OK)
         return columns.prepared();
     sqlite3_bind_text(columns.get(), 1, layout.table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(columns.get(), 2, file.c_str(), -1, SQLITE_TRANSIENT);
     std::vector<std::string> names;
     while ((rc = columns.step()) == SQLITE_ROW)
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
@@ -244,33 +278,34 @@ int readRecords(sqlite3* db, const Layout& layout, const std::string& path, cons
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int createTable(sqlite3* db, const Layout& layout)
+int createTable(sqlite3* db, const std::string& file, const Layout& layout)
 {
     // The row key keeps the order of appending; AUTOINCREMENT keeps a removed
     // record's number from going to a later one, which an instance that read
     // the table before could otherwise mistake for the removed record.
-    const std::string sql = "CREATE TABLE " + quoted(layout.table) + " (\"序号\" INTEGER PRIMARY KEY AUTOINCREMENT, " +
-                            fieldList(layout) + ")";
+    const std::string sql = "CREATE TABLE " + quoted(file) + "." + quoted(layout.table) +
+                            " (\"序号\" INTEGER PRIMARY KEY AUTOINCREMENT, " + fieldList(layout) + ")";
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-int apply(sqlite3* db, const Layout& layout, const Change& change)
+int apply(sqlite3* db, const std::string& file, const Layout& layout, const Change& change)
 {
+    const std::string table = quoted(file) + "." + quoted(layout.table);
     std::string sql;
     if (change.kind == Change::Kind::Append) {
         std::string marks;
         for (size_t i = 0; i < layout.fields.size(); ++i)
             marks += i ? ", ?" : "?";
-        sql = "INSERT INTO " + quoted(layout.table) + " (" + fieldList(layout) + ") VALUES (" + marks + ")";
+        sql = "INSERT INTO " + table + " (" + fieldList(layout) + ") VALUES (" + marks + ")";
     } else if (change.kind == Change::Kind::Update) {
         for (size_t i = 0; i < layout.fields.size(); ++i)
             if (i < change.written.size() && change.written[i])
                 sql += (sql.empty() ? "" : ", ") + quoted(layout.fields[i]) + " = ?";
         if (sql.empty())
             return SQLITE_OK;
-        sql = "UPDATE " + quoted(layout.table) + " SET " + sql + " WHERE rowid = ?";
+        sql = "UPDATE " + table + " SET " + sql + " WHERE rowid = ?";
     } else {
-        sql = "DELETE FROM " + quoted(layout.table) + " WHERE rowid = ?";
+        sql = "DELETE FROM " + table + " WHERE rowid = ?";
     }
     Statement statement(db, sql);
     if (statement.prepared() != SQLITE_OK)
@@ -292,6 +327,34 @@ int apply(sqlite3* db, const Layout& layout, const Change& change)
         qWarning() << "Table" << fromText(layout.table) << ": record" << change.rowNumber
                    << "was removed by another instance; its change is dropped";
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The name a file goes by in a commit's connection: the first is "main".
+std::string schemaName(std::size_t index) { return index == 0 ? "main" : "file" + std::to_string(index); }
+
+// One file's share of a commit: its table made when the file is new, then
+// its changes. A file that holds something else takes none and fails the whole.
+int applyAll(sqlite3* db, const std::string& file, const FileChanges& changes, std::string& error)
+{
+    const Layout& layout = *changes.layout;
+    Schema schema = Schema::Foreign;
+    int rc = inspectSchema(db, file, layout, schema);
+    if (rc == SQLITE_OK && schema == Schema::Fresh)
+        rc = createTable(db, file, layout);
+    if (rc == SQLITE_OK && schema == Schema::Foreign) {
+        error = "the file " + changes.path + " holds no table " + layout.table + " with its fields";
+        return SQLITE_ERROR;
+    }
+    // Another instance may have set the file aside and started a new one:
+    // its row numbers are not the ones read, so only the appends still apply.
+    const bool sameFile = changes.readFrom == Identity{} || identityOf(changes.path) == changes.readFrom;
+    if (!sameFile)
+        qWarning() << "Table file" << fromText(changes.path)
+                   << "was replaced since it was read; only appended records are written";
+    for (std::size_t i = 0; rc == SQLITE_OK && i < changes.changes.size(); ++i)
+        if (sameFile || changes.changes[i].kind == Change::Kind::Append)
+            rc = apply(db, file, layout, changes.changes[i]);
+    return rc;
 }
 
 }  // namespace
@@ -392,7 +455,7 @@ ReadResult read(const std::string& path, const Layout& layout, const TablePart* 
     if (rc == SQLITE_OK)
         rc = db.exec("BEGIN");
     if (rc == SQLITE_OK)
-        rc = inspectSchema(db.get(), layout, schema);
+        rc = inspectSchema(db.get(), "main", layout, schema);
     if (rc == SQLITE_OK && schema == Schema::Ready)
         rc = readRecords(db.get(), layout, path, part, result.records);
     if (rc == SQLITE_OK)
@@ -414,32 +477,29 @@ ReadResult read(const std::string& path, const Layout& layout, const TablePart* 
 bool commit(const std::string& path, const Layout& layout, const std::vector<Change>& changes, const Identity& readFrom,
             std::string& error)
 {
+    return commit({{path, &layout, changes, readFrom}}, error);
+}
+
+bool commit(const std::vector<FileChanges>& files, std::string& error)
+{
+    if (files.empty())
+        return true;
     Connection db;
-    Schema schema = Schema::Foreign;
-    int rc = db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    int rc = db.open(files.front().path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    // The other files are attached to the first: SQLite then commits the
+    // transaction in all of them or in none, through a super-journal that
+    // names their journals, whenever the process dies.
+    for (std::size_t i = 1; rc == SQLITE_OK && i < files.size(); ++i)
+        rc = db.attach(files[i].path, schemaName(i));
     if (rc == SQLITE_OK)
         rc = db.exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK)
-        rc = inspectSchema(db.get(), layout, schema);
-    if (rc == SQLITE_OK && schema == Schema::Fresh)
-        rc = createTable(db.get(), layout);
-    if (rc == SQLITE_OK && schema == Schema::Foreign) {
-        error = "the file holds no table " + layout.table + " with its fields";
-        return false;
-    }
-    // Another instance may have set the file aside and started a new one:
-    // its row numbers are not the ones read, so only the appends still apply.
-    const bool sameFile = readFrom == Identity{} || identityOf(path) == readFrom;
-    if (!sameFile)
-        qWarning() << "Table file" << fromText(path)
-                   << "was replaced since it was read; only appended records are written";
-    for (size_t i = 0; rc == SQLITE_OK && i < changes.size(); ++i)
-        if (sameFile || changes[i].kind == Change::Kind::Append)
-            rc = apply(db.get(), layout, changes[i]);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < files.size(); ++i)
+        rc = applyAll(db.get(), schemaName(i), files[i], error);
     if (rc == SQLITE_OK)
         rc = db.exec("COMMIT");
     if (rc != SQLITE_OK) {
-        error = db.message();
+        if (error.empty())
+            error = db.message();
         return false;
     }
     return true;

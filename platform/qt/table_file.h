@@ -106,10 +106,24 @@ struct Change {
 bool commit(const std::string& path, const Layout& layout, const std::vector<Change>& changes, const Identity& readFrom,
             std::string& error);
 
+// One file's changes in a commit of several.
+struct FileChanges {
+    std::string path;
+    const Layout* layout = nullptr;
+    std::vector<Change> changes;
+    Identity readFrom;
+};
+
+// Applies the changes to every file in one transaction: all of them are
+// committed, or none is, even when the process dies halfway.
+bool commit(const std::vector<FileChanges>& files, std::string& error);
+
 // The identity of the file now at the path; zero when there is none.
 Identity identityOf(const std::string& path);
 
-// How long an instance waits for another's commit before giving up.
-inline constexpr int kBusyWaitMilliseconds = 5000;
+// How long an instance waits for another's commit before giving up: under a
+// second, so that a window waiting on a file another program holds does not
+// look hung; the command then says the file cannot be read now.
+inline constexpr int kBusyWaitMilliseconds = 900;
 
 }  // namespace table_file

@@ -51,6 +51,16 @@ struct OpenState {
 
 // The one open table, if any.
 std::optional<OpenState> openTable;
+
+// A user action in progress (BeginTableAction): the tables closed in it with
+// their changes, committed together when the outermost action ends.
+struct Action {
+    int depth = 0;
+    // A table of it could not be read: nothing of it is committed.
+    bool abandoned = false;
+    std::vector<OpenState> held;
+};
+Action action;
 // Damaged files that could not be set aside and of which the user was told.
 std::set<std::string> reportedDamage;
 
@@ -173,14 +183,48 @@ std::vector<table_file::Change> pendingChanges(const OpenState& table)
     return changes;
 }
 
-void commitChanges(const OpenState& table)
+// "收藏夹文件" or "收藏夹文件和收藏目录文件", with the paths below.
+std::string namesOf(const std::vector<const OpenState*>& tables, std::string& paths)
 {
+    std::string names;
+    for (const OpenState* table : tables) {
+        names += (names.empty() ? "" : "和") + std::string(table->table->fileName);
+        paths += "\n" + table->path;
+    }
+    return names;
+}
+
+// Commits the tables' changes in one transaction; the user is told when it
+// failed, and then none of them is in the files.
+bool commitChanges(const std::vector<const OpenState*>& tables)
+{
+    std::vector<table_file::FileChanges> files;
+    for (const OpenState* table : tables)
+        files.push_back({table->path, &table->table->layout, pendingChanges(*table), table->identity});
     std::string error;
-    if (table_file::commit(table.path, table.table->layout, pendingChanges(table), table.identity, error))
-        return;
-    qWarning() << "Changes to the table file" << QFile::decodeName(table.path.c_str())
-               << "were not saved:" << fromText(error);
-    tell(std::string(table.table->fileName) + "无法写入：\n" + table.path + "\n刚才的更改没有保存。", "错误");
+    if (table_file::commit(files, error))
+        return true;
+    std::string paths;
+    const std::string names = namesOf(tables, paths);
+    qWarning() << "Changes to" << fromText(paths) << "were not saved:" << fromText(error);
+    if (tables.size() == 1)
+        tell(names + "无法写入：" + paths + "\n刚才的更改没有保存。", "错误");
+    else
+        tell(names + "无法一起写入：" + paths + "\n刚才的更改一处也没有保存，这些文件都保持原样。", "错误");
+    return false;
+}
+
+// Takes the held state of the file, if this action changed it already: a
+// table opened again in the same action sees its own changes.
+std::optional<OpenState> takeHeld(const std::string& path)
+{
+    for (auto held = action.held.begin(); held != action.held.end(); ++held)
+        if (held->path == path) {
+            OpenState state = std::move(*held);
+            action.held.erase(held);
+            return state;
+        }
+    return std::nullopt;
 }
 
 bool openTableOrPart(std::string_view path, std::string_view alias, const TablePart* part)
@@ -194,9 +238,17 @@ bool openTableOrPart(std::string_view path, std::string_view alias, const TableP
         qWarning() << "No table is known by the alias" << fromText(alias);
         return false;
     }
+    const std::string localPath = QFile::encodeName(paths::localPath(path)).toStdString();
+    if (std::optional<OpenState> held = action.depth > 0 ? takeHeld(localPath) : std::nullopt) {
+        held->current = 0;
+        held->searchActive = false;
+        held->selection.clear();
+        openTable = std::move(*held);
+        return true;
+    }
     OpenState state;
     state.table = table;
-    state.path = QFile::encodeName(paths::localPath(path)).toStdString();
+    state.path = localPath;
     table_file::ReadResult result = readOrStartAfresh(state.path, *table, part);
     if (result.status == table_file::ReadStatus::Unavailable)
         qWarning() << "Table file" << fromText(state.path) << "cannot be read now:" << fromText(result.error);
@@ -205,8 +257,11 @@ bool openTableOrPart(std::string_view path, std::string_view alias, const TableP
     state.written.assign(state.records.size(), 0);
     state.deleted.assign(state.records.size(), false);
     openTable = std::move(state);
-    return result.status == table_file::ReadStatus::Ok || result.status == table_file::ReadStatus::Missing ||
-           result.status == table_file::ReadStatus::Fresh;
+    const bool read = result.status == table_file::ReadStatus::Ok || result.status == table_file::ReadStatus::Missing ||
+                      result.status == table_file::ReadStatus::Fresh;
+    if (!read && action.depth > 0)
+        action.abandoned = true;
+    return read;
 }
 
 }  // namespace
@@ -227,10 +282,35 @@ void CloseTable(std::string_view alias)
                    << fromText(openTable->table->alias);
     // Closed before the commit: whatever runs while its failure is shown
     // finds no table open.
-    const OpenState closing = std::move(*openTable);
+    OpenState closing = std::move(*openTable);
     openTable.reset();
-    if (closing.changed)
-        commitChanges(closing);
+    if (!closing.changed)
+        return;
+    if (action.depth > 0)
+        action.held.push_back(std::move(closing));
+    else
+        commitChanges({&closing});
+}
+
+void BeginTableAction() { ++action.depth; }
+
+bool EndTableAction()
+{
+    if (action.depth == 0 || --action.depth > 0)
+        return true;
+    if (openTable)
+        CloseTable(openTable->table->alias);
+    Action ended = std::move(action);
+    action = Action{};
+    if (ended.abandoned) {
+        if (!ended.held.empty())
+            qWarning() << "A table could not be read; the action's changes are dropped";
+        return false;
+    }
+    std::vector<const OpenState*> tables;
+    for (const OpenState& table : ended.held)
+        tables.push_back(&table);
+    return tables.empty() || commitChanges(tables);
 }
 
 int RecordCount()

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include "favourites/store.h"
 #include "platform/tree_box.h"
 #include "resources/favourites_window.h"
@@ -152,4 +154,20 @@ QStringList entriesOf(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         entries << box->itemText(i);
     return entries;
+}
+
+LockedTableFile::LockedTableFile(const std::string& path)
+{
+    if (sqlite3_open(path.c_str(), &db_) == SQLITE_OK)
+        locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void LockedTableFile::release()
+{
+    if (db_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    db_ = nullptr;
+    locked_ = false;
 }

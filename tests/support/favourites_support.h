@@ -52,3 +52,21 @@ void typeInto(QLineEdit* edit, const std::string& text);
 // Chooses the entry from the opened list, as a user does with the keyboard.
 void chooseEntry(QComboBox* box, const std::string& text);
 QStringList entriesOf(const QComboBox* box);
+
+struct sqlite3;
+
+// Holds the table file locked as another program with BEGIN EXCLUSIVE does,
+// until it goes out of scope or release() is called.
+class LockedTableFile {
+public:
+    explicit LockedTableFile(const std::string& path);
+    ~LockedTableFile() { release(); }
+    LockedTableFile(const LockedTableFile&) = delete;
+    LockedTableFile& operator=(const LockedTableFile&) = delete;
+    bool locked() const { return locked_; }
+    void release();
+
+private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};

@@ -2,7 +2,11 @@
 //   add N   adds the favourite numbered N once;
 //   many N  adds N favourites, numbered from this process's id;
 //   loop    adds favourites, counts visits, adds directories and removes the
-//           oldest favourites until it is killed.
+//           oldest favourites until it is killed;
+//   filed N adds the favourite numbered N under a new directory "新目录<N>",
+//           both in one user action;
+//   filedloop does the same with ever new numbers until it is killed;
+//   rename OLD NEW  renames a directory and its favourites in one user action.
 // Every favourite numbered n is ("目录<n%7>", "网页<n>", "http://example.com/<n>", 1),
 // so that a reader can tell a whole favourite from a torn one. Each message the
 // program would show is printed on one line of its own; the exit code is then 3.
@@ -61,6 +65,46 @@ void removeOldestOfMany()
     CloseTable(kFavouritesAlias);
 }
 
+// The favourite and its new directory, as the favourite dialog stores them.
+void fileUnderNewDirectory(long long n)
+{
+    StoreAction action;
+    if (!action.Open(kFavouritesTable))
+        return;
+    AppendRecord();
+    WriteField("目录名", "新目录" + std::to_string(n));
+    WriteField("网页名", "网页" + std::to_string(n));
+    WriteField("网址", "http://example.com/" + std::to_string(n));
+    WriteField("热度", std::int64_t(1));
+    if (!action.Open(kDirectoriesTable))
+        return;
+    AppendRecord();
+    WriteField("目录名称", "新目录" + std::to_string(n));
+}
+
+const char* oldName = "";
+const char* newName = "";
+bool fieldIs(const char* field, const char* text) { return FieldText(ReadField(field)) == text; }
+bool directoryRecordIsOld() { return fieldIs("目录名称", oldName); }
+bool favouriteIsFiledUnderOld() { return fieldIs("目录名", oldName); }
+
+// As the rename dialog renames.
+void renameDirectory()
+{
+    StoreAction action;
+    if (!action.Open(kDirectoriesTable))
+        return;
+    if (FindRecord(directoryRecordIsOld))
+        ModifyRecord({std::string(newName)});
+    if (!action.Open(kFavouritesTable))
+        return;
+    if (FindRecord(favouriteIsFiledUnderOld))
+        for (int i = 0, count = RecordCount(); i < count; ++i) {
+            ModifyRecord({std::string(newName)});
+            NextRecord();
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -84,7 +128,16 @@ int main(int argc, char** argv)
     else if (mode == "many")
         for (long long i = 0; i < count && messages == 0; ++i)
             addFavourite(base + i);
-    else if (mode == "loop")
+    else if (mode == "filed")
+        fileUnderNewDirectory(count);
+    else if (mode == "filedloop")
+        for (long long i = 0; messages == 0; ++i)
+            fileUnderNewDirectory(base + i);
+    else if (mode == "rename" && argc > 4) {
+        oldName = argv[3];
+        newName = argv[4];
+        renameDirectory();
+    } else if (mode == "loop")
         for (long long i = 0; messages == 0; ++i) {
             addFavourite(base + i);
             if (i % 3 == 0)
