@@ -40,12 +40,15 @@ bool WriteOwnVerbs()
     return true;
 }
 
-// The mark and the settings file claim a setting only once it is stored.
+// The mark and the settings file claim a setting only once it is stored: in
+// the registry, on the desktop (which follows the registry's writes) and in
+// the settings file. A setting stored in part goes back to where it was.
 void ReportNotStored() { MessageBox("默认浏览器的设置无法保存，刚才的更改没有生效。", kMessageBoxOk, "错误"); }
 
 void GiveRoleBack()
 {
     if (!WriteSystemVerbs() || !WriteFile(SetupFile(), TextToBytes("[setup]\r\nno\r\n"))) {
+        WriteOwnVerbs();  // what was given back of it is taken again
         ReportNotStored();
         return;
     }

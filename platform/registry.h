@@ -13,5 +13,7 @@ inline constexpr const char* kStartPageValue = "Software\\Microsoft\\Internet Ex
 // The path's last component names the value; a final backslash names the
 // key's default value. Nothing when the value or its file is missing.
 std::optional<std::string> ReadRegistryText(int root, std::string_view path);
-// Creates missing keys on the way; false when the store could not be written.
+// Creates missing keys on the way; false when the store could not be written,
+// or, under the classes root, when the desktop's defaults could not be made to
+// follow the value (which is then stored all the same).
 bool WriteRegistryText(int root, std::string_view path, std::string_view text);

@@ -26,7 +26,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick poppler-utils openbox wmctrl xclip
-  xdg-utils python3
+  xdg-utils libglib2.0-bin python3
   clang libclang-rt-dev
 )
 packages=("${run_packages[@]}" "${test_packages[@]}")

@@ -1,9 +1,13 @@
 // The default-browser setting: the start-up check of the settings file, the
 // question, and the registry writes of both directions.
 #include <QAction>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
+#include "favourites/handlers.h"
 #include "platform/files.h"
 #include "platform/qt/paths.h"
 #include "platform/registry.h"
@@ -59,6 +63,16 @@ protected:
         }
         return expected;
     }
+
+    // An executable where the registered command names the program, so that
+    // the desktop follows the registry; it notes how it was started.
+    QString placeProgram(const QString& folder) const
+    {
+        return writeScript(folder + "/" + QString::fromStdString(ProgramFileName()),
+                           "printf '%s\\n' \"$0 $*\" >\"$0.started\"\n");
+    }
+    QString mimeApps() const { return configDir() + QStringLiteral("/mimeapps.list"); }
+    QString desktopEntry() const { return dataDir() + QStringLiteral("/applications/morvane.desktop"); }
 
     std::vector<Write> writes;
     std::vector<std::string> asked;
@@ -196,4 +210,103 @@ TEST_F(DefaultBrowser, ProgramDirectoryWithBlanksIsWrittenUnquoted)
     QFile written(blanks + QStringLiteral("/setup.ini"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("[setup]\r\nyes\r\n"));
+}
+
+constexpr const char* kWebTypes[] = {"text/html", "x-scheme-handler/http", "x-scheme-handler/https",
+                                     "application/x-mswinurl", "application/x-mimearchive"};
+const QByteArray kOtherDefault = "[Default Applications]\nx-scheme-handler/http=other.desktop;\n";
+
+TEST_F(DefaultBrowser, ADesktopThatCannotFollowLeavesNoMarkAndEverythingAsItWas)
+{
+    const struct {
+        const char* what;
+        QString blocked;  // made a file, or a folder, where the desktop writes
+        bool folder;
+    } cases[] = {
+        {"applications a regular file", dataDir() + QStringLiteral("/applications"), false},
+        {"mimeapps.list a folder", mimeApps(), true},
+        {"no note of the earlier defaults", configDir() + QStringLiteral("/morvane/default-apps-before.txt"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeProgram(programDir());
+        if (c.blocked != mimeApps())
+            writeFile(mimeApps(), kOtherDefault);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(c.blocked + QStringLiteral("/x")));
+        else
+            writeFile(c.blocked, "a file");
+        startProgram();
+        asked.clear();
+        control<QAction>("SetDefaultBrowserItem")->trigger();
+        EXPECT_FALSE(checked());
+        EXPECT_EQ(asked, std::vector<std::string>{kNotStored});
+        EXPECT_EQ(setupFile(), QByteArray("[setup]\r\nno\r\n"));
+        for (const char* name : {"htmlfile", "HTTP", "https", "InternetShortcut", "mhtmlfile"})
+            EXPECT_EQ(ReadRegistryText(kClassesRoot, std::string(name) + "\\shell\\"), "open") << name;
+        EXPECT_FALSE(QFileInfo(desktopEntry()).isFile());
+        if (c.blocked != mimeApps()) {
+            EXPECT_EQ(readFile(mimeApps()), kOtherDefault);
+        }
+        QFileInfo(c.blocked).isDir() ? QDir(c.blocked).removeRecursively() : QFile::remove(c.blocked);
+        QFile::remove(mimeApps());
+        testing_hooks::resetWindows();
+    }
+}
+
+TEST_F(DefaultBrowser, AGiveBackThatCannotBeStoredKeepsTheRole)
+{
+    placeProgram(programDir());
+    writeFile(mimeApps(), kOtherDefault);
+    startProgram();
+    control<QAction>("SetDefaultBrowserItem")->trigger();
+    ASSERT_TRUE(checked());
+    const QByteArray taken = readFile(mimeApps());
+    ASSERT_TRUE(taken.contains("x-scheme-handler/http=morvane.desktop;"));
+
+    QFile::remove(programDir() + QStringLiteral("/setup.ini"));
+    ASSERT_TRUE(QDir().mkpath(programDir() + QStringLiteral("/setup.ini/x")));
+    asked.clear();
+    control<QAction>("SetDefaultBrowserItem")->trigger();
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(asked, std::vector<std::string>{kNotStored});
+    EXPECT_EQ(readFile(mimeApps()), taken);
+    EXPECT_TRUE(QFileInfo(desktopEntry()).isFile());
+    EXPECT_EQ(ReadRegistryText(kClassesRoot, "mhtmlfile\\shell\\"), "e");
+}
+
+TEST_F(DefaultBrowser, AProgramFolderWithABackslashIsAFolderLikeAnyOther)
+{
+    const QString folder = programDir() + QStringLiteral("/my\\browser");
+    const QString program = placeProgram(folder);
+    testing_hooks::setProgramDirectory(folder.toStdString());
+    answer = kAnswerYes;
+    startProgram(std::nullopt);
+    ASSERT_EQ(asked.size(), 1u);  // the question, and no message after it
+    EXPECT_TRUE(checked());
+
+    // Its files stay in it, and nothing goes to a folder "my" beside it.
+    OnMenuMyFavourites();  // the favourites window reads both tables
+    EXPECT_EQ(readFile(folder + QStringLiteral("/setup.ini")), "[setup]\r\nyes\r\n");
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/sc.edb")).isFile());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ml.edb")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(programDir() + QStringLiteral("/my")));
+    EXPECT_EQ(writes[1].text, folder.toStdString() + "\\" + ProgramFileName() + " %1");
+
+    for (const char* type : kWebTypes)
+        EXPECT_TRUE(readFile(mimeApps()).contains(QByteArray(type) + "=morvane.desktop;")) << type;
+    if (const auto answer = xdgMimeDefault("x-scheme-handler/http")) {
+        EXPECT_EQ(*answer, "morvane.desktop");
+    }
+    // The desktop starts the program there with the address.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    ASSERT_FALSE(gio.isEmpty()) << "gio (libglib2.0-bin) is not installed";
+    QProcess launch;
+    launch.start(gio, {QStringLiteral("launch"), desktopEntry(), QStringLiteral("http://127.0.0.1:9/a b")});
+    ASSERT_TRUE(launch.waitForFinished(30000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    const QString started = program + QStringLiteral(".started");
+    for (int i = 0; i < 300 && !readFile(started).endsWith('\n'); ++i)
+        QThread::msleep(100);
+    EXPECT_EQ(readFile(started), (program + QStringLiteral(" http://127.0.0.1:9/a b\n")).toUtf8());
 }

@@ -386,23 +386,6 @@ protected:
         return {};
     }
 
-    // What xdg-utils reports, in a generic desktop session on our folders.
-    static std::optional<QString> xdgDefault(const char* type)
-    {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (tool.isEmpty())
-            return std::nullopt;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DISPLAY"})
-            environment.remove(QLatin1String(name));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(tool, {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(type)});
-        if (!process.waitForFinished(30000))
-            return QStringLiteral("<xdg-mime did not finish>");
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    }
 };
 
 TEST_F(ShellStandInTest, NamingAProgramMakesItTheDefaultAndOpenGivesTheTypesBack)
@@ -422,14 +405,14 @@ TEST_F(ShellStandInTest, NamingAProgramMakesItTheDefaultAndOpenGivesTheTypesBack
                                          " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;"
                                          "application/x-mswinurl;application/x-mimearchive;\nTerminal=false\n"
                                          "Categories=Network;WebBrowser;\n");
-    if (const auto answer = xdgDefault("x-scheme-handler/http")) {
+    if (const auto answer = xdgMimeDefault("x-scheme-handler/http")) {
         EXPECT_EQ(*answer, "morvane.desktop");
     }
 
     pointAllClassesAt("open", "");
     EXPECT_EQ(readFile(mimeAppsPath()), kMimeApps);
     EXPECT_FALSE(QFileInfo::exists(entryPath()));
-    const auto answer = xdgDefault("x-scheme-handler/http");
+    const auto answer = xdgMimeDefault("x-scheme-handler/http");
     if (!answer)
         GTEST_SKIP() << "xdg-mime is not installed";
     EXPECT_EQ(*answer, "other.desktop");

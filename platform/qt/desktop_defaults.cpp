@@ -106,7 +106,7 @@ QString beforePath() { return paths::configFolder() + QStringLiteral("/default-a
 
 // ---- The desktop entry -------------------------------------------------
 
-void writeDesktopEntry(const QString& exec, const std::vector<std::string_view>& types)
+bool writeDesktopEntry(const QString& exec, const std::vector<std::string_view>& types)
 {
     QString mimeTypes;
     for (std::string_view type : types)
@@ -115,15 +115,19 @@ void writeDesktopEntry(const QString& exec, const std::vector<std::string_view>&
                              "[Desktop Entry]\nType=Application\nName=Morvane\nExec=%1\nMimeType=%2\n"
                              "Terminal=false\nCategories=Network;WebBrowser;\n")
                              .arg(exec, mimeTypes);
-    if (!store_file::writeWhole(desktopEntryPath(), text.toUtf8()))
-        qWarning() << "Could not register Morvane with the desktop as a web browser";
+    if (store_file::writeWhole(desktopEntryPath(), text.toUtf8()))
+        return true;
+    qWarning() << "Could not register Morvane with the desktop as a web browser";
+    return false;
 }
 
-void removeDesktopEntry()
+bool removeDesktopEntry()
 {
     QFile entry(desktopEntryPath());
-    if (entry.exists() && !entry.remove())
-        qWarning() << "Cannot remove" << entry.fileName() << ":" << entry.errorString();
+    if (!entry.exists() || entry.remove())
+        return true;
+    qWarning() << "Cannot remove" << entry.fileName() << ":" << entry.errorString();
+    return false;
 }
 
 // Every web class that currently names a program, with its Exec line.
@@ -136,17 +140,15 @@ std::vector<std::pair<std::string_view, QString>> heldTypes(const registry_forma
     return held;
 }
 
-void updateDesktopEntry(const registry_format::Store& classesRoot, const std::optional<QString>& exec)
+bool updateDesktopEntry(const registry_format::Store& classesRoot, const std::optional<QString>& exec)
 {
     const auto held = heldTypes(classesRoot);
-    if (held.empty()) {
-        removeDesktopEntry();
-        return;
-    }
+    if (held.empty())
+        return removeDesktopEntry();
     std::vector<std::string_view> types;
     for (const auto& entry : held)
         types.push_back(entry.first);
-    writeDesktopEntry(exec.value_or(held.front().second), types);
+    return writeDesktopEntry(exec.value_or(held.front().second), types);
 }
 
 // Read whole, or known to be missing: a file that may be replaced.
@@ -206,52 +208,64 @@ std::optional<std::string> earlierLine(const BeforeLines& before, std::string_vi
 
 bool isOurs(const std::optional<std::string>& line) { return line && mimeapps_list::firstEntry(*line) == kEntryName; }
 
-void takeDefault(std::string_view type)
+// Makes morvane.desktop the type's default; false when it is not.
+bool takeDefault(std::string_view type)
 {
     const auto file = store_file::readWhole(mimeAppsPath());
-    if (!seen(file))
-        return;  // never replace what we cannot see
+    if (!seen(file)) {
+        qWarning() << "Cannot read" << mimeAppsPath() << "; the default for" << fromText(type) << "stays";
+        return false;  // never replace what we cannot see
+    }
     const std::string content = textOf(file.bytes);
     const auto line = mimeapps_list::entryLine(content, type);
     if (isOurs(line))
-        return;
+        return true;
     BeforeLines before = loadBefore();
     setBefore(before, type, line);
     if (!before.readable || !saveBefore(before)) {
         qWarning() << "Cannot keep the earlier default for" << fromText(type) << "; leaving it in place";
-        return;
+        return false;
     }
     const std::string ours = std::string(type) + "=" + std::string(kEntryName) + ";";
-    store_file::writeWhole(mimeAppsPath(), bytesOf(mimeapps_list::withEntryLine(content, type, ours)));
+    return store_file::writeWhole(mimeAppsPath(), bytesOf(mimeapps_list::withEntryLine(content, type, ours)));
 }
 
-void releaseDefault(std::string_view type)
+// Puts the type's earlier default back where morvane.desktop holds it; false
+// when morvane.desktop stays the default.
+bool releaseDefault(std::string_view type)
 {
     const auto file = store_file::readWhole(mimeAppsPath());
+    if (file.status == store_file::ReadStatus::Missing)
+        return true;
     const std::string content = textOf(file.bytes);
-    if (file.status != store_file::ReadStatus::Ok || !isOurs(mimeapps_list::entryLine(content, type)))
-        return;
+    if (file.status != store_file::ReadStatus::Ok) {
+        qWarning() << "Cannot read" << mimeAppsPath() << "to give the default for" << fromText(type) << "back";
+        return false;
+    }
+    if (!isOurs(mimeapps_list::entryLine(content, type)))
+        return true;
     BeforeLines before = loadBefore();
     if (!before.readable)
-        return;  // without it the earlier default could not come back
+        return false;  // without it the earlier default could not come back
     const std::string restored = mimeapps_list::withEntryLine(content, type, earlierLine(before, type));
     if (!store_file::writeWhole(mimeAppsPath(), bytesOf(restored)))
-        return;
+        return false;
     setBefore(before, type, std::nullopt);
     if (!saveBefore(before))
         qWarning() << "Cannot update" << beforePath();
+    return true;
 }
 
-void applyOpener(const registry_format::Store& classesRoot, const WebClass& webClass)
+// Taking a type, the entry comes first: mimeapps.list never names an entry
+// that is not there. Giving one back, the entry follows the registry even
+// where mimeapps.list could not be put back.
+bool applyOpener(const registry_format::Store& classesRoot, const WebClass& webClass)
 {
     const auto exec = execFor(classesRoot, webClass);
-    if (exec) {
-        updateDesktopEntry(classesRoot, exec);
-        takeDefault(webClass.mimeType);
-    } else {
-        releaseDefault(webClass.mimeType);
-        updateDesktopEntry(classesRoot, std::nullopt);
-    }
+    if (exec)
+        return updateDesktopEntry(classesRoot, exec) && takeDefault(webClass.mimeType);
+    const bool released = releaseDefault(webClass.mimeType);
+    return updateDesktopEntry(classesRoot, std::nullopt) && released;
 }
 
 // ---- Commands --------------------------------------------------------------
@@ -320,10 +334,10 @@ std::optional<QString> execLineFor(std::string_view command)
     return escapedValue(exec);
 }
 
-void classesRootWritten(const registry_format::Store& classesRoot, std::string_view path)
+bool classesRootWritten(const registry_format::Store& classesRoot, std::string_view path)
 {
-    if (const WebClass* webClass = affectedClass(classesRoot, path))
-        applyOpener(classesRoot, *webClass);
+    const WebClass* webClass = affectedClass(classesRoot, path);
+    return !webClass || applyOpener(classesRoot, *webClass);
 }
 
 }  // namespace desktop_defaults

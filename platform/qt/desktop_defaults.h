@@ -13,9 +13,10 @@
 namespace desktop_defaults {
 
 // Called after a value under the classes root has been stored at `path`,
-// with the classes root as it now stands. Failures are logged; the registry
-// write stands regardless.
-void classesRootWritten(const registry_format::Store& classesRoot, std::string_view path);
+// with the classes root as it now stands. False when the desktop could not
+// be made to follow it (morvane.desktop, mimeapps.list or the note of the
+// earlier defaults not written); that is logged, and the registry write stands.
+bool classesRootWritten(const registry_format::Store& classesRoot, std::string_view path);
 
 // The desktop entry Exec value (escaped for the entry file) that runs the
 // Windows-style shell command, "%1" standing for the address. Nothing when

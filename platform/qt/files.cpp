@@ -9,13 +9,7 @@
 #include "platform/qt/utf8.h"
 #include "platform/qt/store_file.h"
 
-std::string ProgramDirectory()
-{
-    QString directory = paths::programDirectory();
-    while (directory.size() > 1 && directory.endsWith(QLatin1Char('/')))
-        directory.chop(1);
-    return toText(directory);
-}
+std::string ProgramDirectory() { return toText(paths::programFolder()); }
 
 std::string ProgramFileName() { return toText(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }
 

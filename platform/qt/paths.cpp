@@ -28,6 +28,19 @@ QString ensured(const QString& folder)
     return folder;
 }
 
+// "\" read as "/", a leading "x:" mapped onto driveFolder('x').
+QString mappedWindowsPath(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (plain_text::isDrivePath(toText(path))) {
+        QString rest = path.mid(2);
+        if (!rest.startsWith(QLatin1Char('/')))
+            rest.prepend(QLatin1Char('/'));
+        path = driveFolder(path[0]) + rest;
+    }
+    return path;
+}
+
 }  // namespace
 
 QString xdgFolder(const char* variable, const char* fallbackUnderHome)
@@ -46,15 +59,24 @@ QString driveFolder(QChar letter) { return ensured(dataFolder() + QLatin1String(
 
 QString localPath(std::string_view windowsPath)
 {
-    QString path = fromText(windowsPath);
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (plain_text::isDrivePath(windowsPath)) {
-        QString rest = path.mid(2);
-        if (!rest.startsWith(QLatin1Char('/')))
-            rest.prepend(QLatin1Char('/'));
-        path = driveFolder(path[0]) + rest;
-    }
-    return path;
+    const QString path = fromText(windowsPath);
+    // The logic names its files by the program's folder and a Windows-style
+    // rest ("<folder>\\setup.ini"). That folder is a folder of this system:
+    // a backslash in its name is part of the name, not a separator.
+    const QString folder = programFolder();
+    if (path.startsWith(folder) &&
+        (path.size() == folder.size() || path[folder.size()] == QLatin1Char('\\') ||
+         path[folder.size()] == QLatin1Char('/') || folder.endsWith(QLatin1Char('/'))))
+        return folder + mappedWindowsPath(path.mid(folder.size()));
+    return mappedWindowsPath(path);
+}
+
+QString programFolder()
+{
+    QString folder = programDirectory();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
 }
 
 QString programDirectory()

@@ -16,10 +16,13 @@ QString configFolder();
 QString dataFolder();
 // The folder that stands for a drive letter: dataFolder()/drive-c for "c".
 QString driveFolder(QChar letter);
-// "\" read as "/", a leading "x:" mapped onto driveFolder('x').
+// "\" read as "/", a leading "x:" mapped onto driveFolder('x'); the program's
+// folder at the start of the path is taken as it stands, backslashes and all.
 QString localPath(std::string_view windowsPath);
 // The folder of the program's executable (a test may stand in for it).
 QString programDirectory();
+// The same without a trailing "/": the program directory that the logic is given.
+QString programFolder();
 // The folder that a relative file name is read against: the working folder,
 // or, while a later start's command line is handled, that start's.
 QString workingFolder();

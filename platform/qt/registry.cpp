@@ -131,9 +131,7 @@ bool WriteRegistryText(int root, std::string_view path, std::string_view text)
             return false;
         // The desktop follows the classes root from what was just written,
         // without reading the file back.
-        if (root == kClassesRoot)
-            desktop_defaults::classesRootWritten(store, path);
-        return true;
+        return root != kClassesRoot || desktop_defaults::classesRootWritten(store, path);
     } catch (const std::exception& error) {
         qWarning() << "Registry write failed:" << error.what();
         return false;

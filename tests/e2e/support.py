@@ -225,11 +225,11 @@ class Program:
     temporary configuration and data folders, so that setup.ini beside the
     executable and the registry files belong to one test alone."""
 
-    def __init__(self, bin_dir, display, home_page, setup_ini=SETUP_NO, name="morvane"):
+    def __init__(self, bin_dir, display, home_page, setup_ini=SETUP_NO, name="morvane", folder_name="program"):
         self.display = display
         self.name = name
         self.root = Path(tempfile.mkdtemp(prefix="morvane-e2e-"))
-        self.folder = self.root / "program"
+        self.folder = self.root / folder_name
         self.config = self.root / "config"
         self.data = self.root / "data"
         self.process = None
@@ -366,8 +366,8 @@ class E2ETest(unittest.TestCase):
         self.addCleanup(self.server.close)
         return self.server
 
-    def program(self, home_page, setup_ini=SETUP_NO):
-        program = Program(self.bin_dir, self.xvfb.display, home_page, setup_ini)
+    def program(self, home_page, setup_ini=SETUP_NO, folder_name="program"):
+        program = Program(self.bin_dir, self.xvfb.display, home_page, setup_ini, folder_name=folder_name)
         self.programs.append(program)
         self.addCleanup(program.remove)
         return program

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -26,4 +28,21 @@ QString writeScript(const QString& path, const QByteArray& body)
     writeFile(path, "#!/bin/sh\n" + body);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+std::optional<QString> xdgMimeDefault(const char* type)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "MATE_DESKTOP_SESSION_ID", "DISPLAY"})
+        environment.remove(QLatin1String(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(type)});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("<xdg-mime did not finish>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
