@@ -29,7 +29,7 @@ namespace {
 // The profile that MORVANE_FLOOR_PROFILE asks for, or none.
 QWebEngineProfile* diskProfile()
 {
-    static QWebEngineProfile* profile = [] () -> QWebEngineProfile* {
+    static QWebEngineProfile* profile = []() -> QWebEngineProfile* {
         const QString folder = qEnvironmentVariable("MORVANE_FLOOR_PROFILE");
         if (folder.isEmpty())
             return nullptr;

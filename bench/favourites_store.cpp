@@ -41,13 +41,13 @@ void report(const char* what, std::vector<double> times)
 
 void fill(int count)
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     for (int i = 0; i < count; ++i) {
         AppendRecord();
-        WriteField("目录名", "目录" + std::to_string(i % 50));
-        WriteField("网页名", "收藏的网页 " + std::to_string(i));
-        WriteField("网址", "https://www.example.com/section/page-" + std::to_string(i) + ".html");
-        WriteField("热度", i % 10 == 0 ? FieldValue(12.0 + i % 7) : FieldValue(std::int64_t(1 + i % 10)));
+        WriteField(field::目录名, "目录" + std::to_string(i % 50));
+        WriteField(field::网页名, "收藏的网页 " + std::to_string(i));
+        WriteField(field::网址, "https://www.example.com/section/page-" + std::to_string(i) + ".html");
+        WriteField(field::热度, i % 10 == 0 ? FieldValue(12.0 + i % 7) : FieldValue(std::int64_t(1 + i % 10)));
     }
     CloseTable(kFavouritesAlias);
 }
@@ -58,13 +58,13 @@ void popularSearch(std::size_t& listed, bool part)
 {
     listed = 0;
     if (part)
-        OpenTable(FavouritesTablePath(), kFavouritesAlias,
-                  TablePart{.fields = {"网址", "热度"}, .numberField = "热度", .numberAbove = 10});
+        OpenTable(FavouritesTablePath(), kFavouritesLayout,
+                  TablePart{.fields = {field::网址, field::热度}, .numberField = field::热度, .numberAbove = 10});
     else
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
     if (FindRecord(MatchHeatAboveTen))
         for (int i = 0, count = RecordCount(); i < count; ++i) {
-            listed += !FieldText(ReadField("网址")).empty();
+            listed += !FieldText(ReadField(field::网址)).empty();
             NextRecord();
         }
     CloseTable(kFavouritesAlias);
@@ -72,16 +72,16 @@ void popularSearch(std::size_t& listed, bool part)
 
 void addOne(int n)
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     editKey = "新的网页 " + std::to_string(n);
     // The dialog's second check compares addresses; any second full search costs the same.
     const bool duplicate = FindRecord(MatchPageNameToEditKey) || FindRecord(MatchDirectoryToEditKey);
     if (!duplicate) {
         AppendRecord();
-        WriteField("目录名", std::string("新目录"));
-        WriteField("网页名", editKey);
-        WriteField("网址", "https://new.example/" + std::to_string(n));
-        WriteField("热度", std::int64_t(1));
+        WriteField(field::目录名, std::string("新目录"));
+        WriteField(field::网页名, editKey);
+        WriteField(field::网址, "https://new.example/" + std::to_string(n));
+        WriteField(field::热度, std::int64_t(1));
     }
     CloseTable(kFavouritesAlias);
 }
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         whole.push_back(millisecondsOf([&listedFromWhole] { popularSearch(listedFromWhole, false); }));
         popular.push_back(millisecondsOf([&listed] { popularSearch(listed, true); }));
         byName.push_back(millisecondsOf([count] {
-            OpenTable(FavouritesTablePath(), kFavouritesAlias);
+            OpenTable(FavouritesTablePath(), kFavouritesLayout);
             editKey = "收藏的网页 " + std::to_string(count - 1);
             FindRecord(MatchPageNameToEditKey);
             CloseTable(kFavouritesAlias);

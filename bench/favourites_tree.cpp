@@ -30,19 +30,19 @@ namespace {
 
 void writeStore(int directories, int favourites)
 {
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     for (int d = 0; d < directories; ++d) {
         AppendRecord();
-        WriteField("目录名称", "目录" + std::to_string(d));
+        WriteField(field::目录名称, "目录" + std::to_string(d));
     }
     CloseTable(kDirectoriesAlias);
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     for (int f = 0; f < favourites; ++f) {
         AppendRecord();
-        WriteField("目录名", "目录" + std::to_string(f % directories));
-        WriteField("网页名", "网页" + std::to_string(f));
-        WriteField("网址", "http://127.0.0.1/page" + std::to_string(f) + ".html");
-        WriteField("热度", std::int64_t(1));
+        WriteField(field::目录名, "目录" + std::to_string(f % directories));
+        WriteField(field::网页名, "网页" + std::to_string(f));
+        WriteField(field::网址, "http://127.0.0.1/page" + std::to_string(f) + ".html");
+        WriteField(field::热度, std::int64_t(1));
     }
     CloseTable(kFavouritesAlias);
 }
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         rebuild.push_back(timer.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
         timer.restart();
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
         for (int i = RecordCount(); i > 0; --i, NextRecord()) {
             FieldText(ReadField(1));
             FieldText(ReadField(2));
@@ -120,8 +120,8 @@ int main(int argc, char** argv)
         CloseTable(kFavouritesAlias);
         read.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        OpenTable(FavouritesTablePath(), kFavouritesAlias,
-                  TablePart{.fields = {"目录名", "网页名"}, .numberField = {}, .numberAbove = std::nullopt});
+        OpenTable(FavouritesTablePath(), kFavouritesLayout,
+                  TablePart{.fields = {field::目录名, field::网页名}, .numberField = {}, .numberAbove = std::nullopt});
         for (int i = RecordCount(); i > 0; --i, NextRecord()) {
             FieldText(ReadField(1));
             FieldText(ReadField(2));

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "favourites/handlers.h"
+#include "favourites/store.h"
 #include "platform/tables.h"
 #include "platform/tree_box.h"
 #include "platform/windows.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // A missing field reads as "", so an empty field equals the empty text.
-bool fieldEquals(std::string_view field, const std::string& text) { return FieldText(ReadField(field)) == text; }
+bool fieldEquals(TableField field, const std::string& text) { return FieldText(ReadField(field)) == text; }
 
 // The selected item's text, or nothing while no item is selected. A level
 // from an earlier selection outlives the window, so its commands can run on a
@@ -28,7 +29,7 @@ std::optional<std::string> selectedItemText()
     return TreeItemText(树型框1, item);
 }
 
-bool fieldEqualsSelectedItem(std::string_view field)
+bool fieldEqualsSelectedItem(TableField field)
 {
     const std::optional<std::string> text = selectedItemText();
     return text && fieldEquals(field, *text);
@@ -38,20 +39,20 @@ std::string dialogText(ElementId editBox) { return ReadText(editBox, Property::T
 
 }  // namespace
 
-bool MatchHeatAboveTen() { return FieldNumber(ReadField("热度")) > 10; }
+bool MatchHeatAboveTen() { return FieldNumber(ReadField(field::热度)) > 10; }
 
-bool MatchPageNameToEditKey() { return fieldEquals("网页名", editKey); }
+bool MatchPageNameToEditKey() { return fieldEquals(field::网页名, editKey); }
 
-bool MatchPageNameToTitleEdit() { return fieldEquals("网页名", dialogText(favourite_dialog::编辑框1)); }
+bool MatchPageNameToTitleEdit() { return fieldEquals(field::网页名, dialogText(favourite_dialog::编辑框1)); }
 
-bool MatchAddressToAddressEdit() { return fieldEquals("网址", dialogText(favourite_dialog::编辑框2)); }
+bool MatchAddressToAddressEdit() { return fieldEquals(field::网址, dialogText(favourite_dialog::编辑框2)); }
 
-bool MatchPageNameToSelectedItem() { return fieldEqualsSelectedItem("网页名"); }
+bool MatchPageNameToSelectedItem() { return fieldEqualsSelectedItem(field::网页名); }
 
-bool MatchDirectoryToSelectedItem() { return fieldEqualsSelectedItem("目录名"); }
+bool MatchDirectoryToSelectedItem() { return fieldEqualsSelectedItem(field::目录名); }
 
-bool MatchDirectoryNameToSelectedItem() { return fieldEqualsSelectedItem("目录名称"); }
+bool MatchDirectoryNameToSelectedItem() { return fieldEqualsSelectedItem(field::目录名称); }
 
-bool MatchDirectoryNameToEditKey() { return fieldEquals("目录名称", editKey); }
+bool MatchDirectoryNameToEditKey() { return fieldEquals(field::目录名称, editKey); }
 
-bool MatchDirectoryToEditKey() { return fieldEquals("目录名", editKey); }
+bool MatchDirectoryToEditKey() { return fieldEquals(field::目录名, editKey); }

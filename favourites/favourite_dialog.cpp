@@ -29,6 +29,7 @@ constexpr std::string_view NewDirectoryEntry = "新建目录";
 constexpr std::string_view kDuplicateName = "我的收藏夹中存在同名网站名称，请不要重复添加！";
 constexpr std::string_view kDuplicateAddress = "我的收藏夹中存在同一网址，请不要重复添加！";
 constexpr std::string_view kErrorTitle = "错误";
+constexpr std::string_view kDirectoryGone = "所选的目录已不存在（可能已被改名或删除），请重新选择。";
 
 // The directory names of knownDirectoryList, one by one. A name may hold the
 // bar that separates them there, so whether a name is taken is decided here.
@@ -47,7 +48,7 @@ void FillDirectoryList()
     knownDirectoryList.clear();
     knownDirectoryNames.clear();
     for (int i = 0; i < count; ++i) {
-        const std::string name = FieldText(ReadField("目录名称"));
+        const std::string name = FieldText(ReadField(field::目录名称));
         AddComboItem(组合框1, name);
         knownDirectoryList += "|" + name + "|";
         knownDirectoryNames.push_back(name);
@@ -65,8 +66,8 @@ bool LoadEditedFavourite(StoreAction& action, std::string& directory)
     if (!action.Open(kFavouritesTable))
         return false;
     if (FindRecord(MatchPageNameToEditKey)) {
-        address = FieldText(ReadField("网址"));
-        directory = FieldText(ReadField("目录名"));
+        address = FieldText(ReadField(field::网址));
+        directory = FieldText(ReadField(field::目录名));
     }
     WriteProperty(编辑框2, Property::Text, address);
     return true;
@@ -112,10 +113,10 @@ bool AddFavourite(const std::string& directory)
         return false;
     }
     AppendRecord();
-    WriteField("目录名", directory);
-    WriteField("网页名", ReadText(编辑框1, Property::Text));
-    WriteField("网址", ReadText(编辑框2, Property::Text));
-    WriteField("热度", std::int64_t{1});
+    WriteField(field::目录名, directory);
+    WriteField(field::网页名, ReadText(编辑框1, Property::Text));
+    WriteField(field::网址, ReadText(编辑框2, Property::Text));
+    WriteField(field::热度, std::int64_t{1});
     return true;
 }
 
@@ -135,11 +136,31 @@ bool RewriteFavourite(const std::string& directory)
     return true;
 }
 
+// Whether the directory chosen from the list is still there: another program
+// may have renamed or deleted it since the dialog opened, and a favourite
+// filed under a name that no directory has would not show in the tree. When
+// it is gone the add is refused and the list is read again.
+bool ChosenDirectoryIsThere(StoreAction& action, const std::string& directory)
+{
+    if (!action.Open(kDirectoriesTable))
+        return false;
+    for (int i = 0, count = RecordCount(); i < count; ++i, NextRecord())
+        if (FieldText(ReadField(field::目录名称)) == directory)
+            return true;
+    Refuse(kDirectoryGone, "");
+    FirstRecord();
+    FillDirectoryList();
+    WriteProperty(组合框1, Property::ListIndex, 0);
+    return false;
+}
+
 // The favourite, and the new directory after the favourite filed under it,
 // committed together. False after a refusal, or when a table cannot be read.
 bool StoreFavourite(const std::string& directory)
 {
     StoreAction action;
+    if (editKey.empty() && !createDirectoryPending && !ChosenDirectoryIsThere(action, directory))
+        return false;
     if (!action.Open(kFavouritesTable))
         return false;
     if (!(editKey.empty() ? AddFavourite(directory) : RewriteFavourite(directory)))
@@ -148,7 +169,7 @@ bool StoreFavourite(const std::string& directory)
         if (!action.Open(kDirectoriesTable))
             return false;
         AppendRecord();
-        WriteField("目录名称", ReadText(编辑框3, Property::Text));
+        WriteField(field::目录名称, ReadText(编辑框3, Property::Text));
     }
     return true;
 }

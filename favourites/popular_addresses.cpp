@@ -14,7 +14,7 @@ void PopularAddressList()
 {
     // Of a large store only the much-visited favourites' addresses are read,
     // and the list takes them all in one go: the window is on screen by now.
-    const TablePart popular{.fields = {"网址", "热度"}, .numberField = "热度", .numberAbove = 10};
+    const TablePart popular{.fields = {field::网址, field::热度}, .numberField = field::热度, .numberAbove = 10};
     std::vector<std::string> addresses;
     {
         StoreAction action;
@@ -22,7 +22,7 @@ void PopularAddressList()
             const int count = RecordCount();
             addresses.reserve(std::size_t(count));
             for (int i = 0; i < count; ++i) {
-                addresses.push_back(FieldText(ReadField("网址")));
+                addresses.push_back(FieldText(ReadField(field::网址)));
                 NextRecord();
             }
         }

@@ -17,11 +17,21 @@ StoreAction::~StoreAction()
     EndTableAction();
 }
 
+// A directories file replaced because it was damaged gets a directory for
+// each directory that the favourites are filed under, so that none of them
+// drops out of the tree.
 bool StoreAction::OpenSilently(const StoreTable& table, const TablePart* part)
 {
     Close();
     open_ = &table;
-    return part ? OpenTable(table.path(), table.alias, *part) : OpenTable(table.path(), table.alias);
+    if (part)
+        return OpenTable(table.path(), table.layout, *part);
+    if (&table.layout != &kDirectoriesLayout)
+        return OpenTable(table.path(), table.layout);
+    const std::string favourites = FavouritesTablePath();
+    const TableRecovery recovery{favourites, kFavouritesLayout, field::目录名, kRootText,
+                                 "其中的目录已按收藏夹中各收藏所在的目录恢复。"};
+    return OpenTable(table.path(), table.layout, recovery);
 }
 
 bool StoreAction::Open(const StoreTable& table, const TablePart* part)
@@ -35,6 +45,6 @@ bool StoreAction::Open(const StoreTable& table, const TablePart* part)
 void StoreAction::Close()
 {
     if (open_)
-        CloseTable(open_->alias);
+        CloseTable(open_->layout.alias);
     open_ = nullptr;
 }

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::string_view kRootText = "我的收藏夹";
-
 // A tree past this many items is cut short, so that names that cross-refer
 // in great numbers cannot exhaust memory; no store that people keep comes near.
 constexpr std::size_t kMaxTreeItems = 2'000'000;
@@ -85,7 +83,7 @@ bool ReadDirectoryItems(StoreAction& action, Names& names, std::vector<int>& dir
         return false;
     const int count = RecordCount();
     for (int record = 0; record < count; ++record) {
-        const std::string name = TakeText(ReadField("目录名称"));
+        const std::string name = TakeText(ReadField(field::目录名称));
         AddTreeItem(树型框1, 0, name, 0, 1);
         directories.push_back(names.number(name));
         NextRecord();
@@ -207,8 +205,8 @@ bool VisitSelectedFavourite(std::string& address)
     if (!action.Open(kFavouritesTable))
         return false;
     if (FindRecord(MatchPageNameToSelectedItem)) {
-        address = FieldText(ReadField("网址"));
-        WriteField("热度", double(VisitCount(ReadField("热度")) + 1));
+        address = FieldText(ReadField(field::网址));
+        WriteField(field::热度, double(VisitCount(ReadField(field::热度)) + 1));
     }
     return true;
 }
@@ -225,7 +223,7 @@ bool RebuildFavouritesTree()
     AddTreeItem(树型框1, 0, kRootText, 0, 1);
     std::vector<int> topNames{names.number(std::string(kRootText))};
     // The tree shows names only: the addresses and counts stay in the file.
-    const TablePart shown{.fields = {"目录名", "网页名"}, .numberField = {}, .numberAbove = std::nullopt};
+    const TablePart shown{.fields = {field::目录名, field::网页名}, .numberField = {}, .numberAbove = std::nullopt};
     if (!ReadDirectoryItems(action, names, topNames) || !action.Open(kFavouritesTable, &shown)) {
         ClearTree(树型框1);
         return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,12 +21,39 @@ using FieldValue = std::variant<std::monostate, std::string, std::int64_t, doubl
 // and changes nothing.
 using Condition = bool (*)();
 
-// Opens the table file under the alias: its first record is current and no
-// search is active. A missing file is created empty; a damaged one is set
-// aside under a free name (the user is told which) and an empty one takes its
-// place. False when the file could not be read: the table then acts as empty.
-// Opening a table while another is open closes the other first.
-bool OpenTable(std::string_view path, std::string_view alias);
+// A field of a table, by its name. Only the constants that the tables' owner
+// declares make one, so that a misspelt field does not compile.
+struct TableField {
+    std::string_view name;
+};
+
+// What a table file holds, as its owner declares it.
+struct TableLayout {
+    std::string_view alias;              // opened under it; the table's name in the file
+    std::span<const TableField> fields;  // in field order
+    std::string_view fileName;           // how the user is told which file is meant
+};
+
+// Where a table that was damaged, and so replaced, takes its records from:
+// one record for each distinct text of a field of another table file, in the
+// order in which that file first holds them, leaving one text out.
+struct TableRecovery {
+    std::string_view path;
+    const TableLayout& layout;
+    TableField field;
+    std::string_view leftOut;
+    std::string_view told;  // the sentence that tells the user it was done
+};
+
+// Opens the table file under the layout's alias: its first record is current
+// and no search is active. A missing file is created empty; a damaged one is
+// set aside under a free name (the user is told which) and a new one takes its
+// place, empty or recovered as given. False when the file could not be read
+// (locked past a short wait, unreadable, not a regular file): the table then
+// acts as empty. Opening a table while another is open closes the other first.
+bool OpenTable(std::string_view path, const TableLayout& layout);
+// The same for a table that is recovered as given when it is found damaged.
+bool OpenTable(std::string_view path, const TableLayout& layout, const TableRecovery& recovery);
 
 // The part of a table that a routine reads, when it reads no more: only
 // these fields come from the file (the others read as never written), and,
@@ -34,13 +62,13 @@ bool OpenTable(std::string_view path, std::string_view alias);
 // FieldNumber counts it. The records keep table order. A large table opens
 // faster so; what is written to it is committed as in a whole table.
 struct TablePart {
-    std::vector<std::string> fields;
-    std::string numberField;
+    std::vector<TableField> fields;
+    TableField numberField;
     std::optional<double> numberAbove;
 };
 // Opens the part of the table as OpenTable opens the whole: RecordCount,
 // NextRecord and FindRecord then run over the records of the part.
-bool OpenTable(std::string_view path, std::string_view alias, const TablePart& part);
+bool OpenTable(std::string_view path, const TableLayout& layout, const TablePart& part);
 // Commits every change made since the table was opened, as one whole, and
 // closes it. When the commit fails the user is told, and none of it is in the
 // file. Another instance waits a moment for a commit, never for an open.
@@ -73,10 +101,10 @@ bool FindRecord(Condition condition);
 
 // A field of the current record by its name, or by its number counted from 1
 // in field order.
-FieldValue ReadField(std::string_view name);
+FieldValue ReadField(TableField field);
 FieldValue ReadField(int number);
 // Stores the value in the named field of the current record.
-void WriteField(std::string_view name, const FieldValue& value);
+void WriteField(TableField field, const FieldValue& value);
 // Stores the values in fields 1, 2, 3 of the current record (one to three of
 // them); the other fields and the selection stay as they are.
 void ModifyRecord(std::initializer_list<FieldValue> values);

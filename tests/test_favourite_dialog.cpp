@@ -308,3 +308,22 @@ TEST_F(FavouriteDialogTest, AnOpenFavouritesWindowShowsAnAddAtItsNextRebuildAndA
     });
     EXPECT_EQ(treeItems(), (std::vector<std::string>{"1 我的收藏夹", "2 新闻", "3 乙", "3 页面甲"}));
 }
+
+TEST_F(FavouriteDialogTest, AnAddUnderADirectoryRenamedMeanwhileIsRefusedAndTheListIsReadAgain)
+{
+    writeStore({"新闻", "体育"}, {});
+    QStringList entries;
+    const bool stayed = runDialog("", [&] {
+        // Another copy of the program renames the chosen directory.
+        writeStore({"要闻", "体育"}, {});
+        perform({Act::Ok});
+        entries = entriesOf(directoryList());
+        EXPECT_EQ(directoryList()->currentText(), QStringLiteral("要闻"));
+        EXPECT_TRUE(storedFavourites().empty());
+        perform({Act::Ok});
+    });
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(messages, std::vector<std::string>{"所选的目录已不存在（可能已被改名或删除），请重新选择。"});
+    EXPECT_EQ(entries, (QStringList{"要闻", "体育", "新建目录"}));
+    EXPECT_EQ(storedFavourites(), (std::vector<StoredFavourite>{{"要闻", kTitle, kAddress, std::int64_t{1}}}));
+}

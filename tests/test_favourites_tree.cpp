@@ -48,9 +48,9 @@ void WriteStore(const Store& store) { writeStore(store.directories, store.favour
 std::vector<std::vector<FieldValue>> ReadFavourites()
 {
     std::vector<std::vector<FieldValue>> records;
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     for (int i = RecordCount(); i > 0; --i, NextRecord())
-        records.push_back({ReadField("目录名"), ReadField("网页名"), ReadField("网址"), ReadField("热度")});
+        records.push_back({ReadField(field::目录名), ReadField(field::网页名), ReadField(field::网址), ReadField(field::热度)});
     CloseTable(kFavouritesAlias);
     return records;
 }

@@ -122,14 +122,14 @@ protected:
     static void add(const std::vector<Favourite>& favourites) { appendFavourites(favourites); }
     static Favourite current()
     {
-        return {FieldText(ReadField("目录名")), FieldText(ReadField("网页名")), FieldText(ReadField("网址")),
-                ReadField("热度")};
+        return {FieldText(ReadField(field::目录名)), FieldText(ReadField(field::网页名)), FieldText(ReadField(field::网址)),
+                ReadField(field::热度)};
     }
     // Every favourite, in table order, as a fresh open sees them.
     static std::vector<Favourite> stored()
     {
         std::vector<Favourite> all;
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
         for (int i = 0, count = RecordCount(); i < count; ++i) {
             all.push_back(current());
             NextRecord();
@@ -141,10 +141,10 @@ protected:
     static std::vector<std::string> selectedNames(Condition condition)
     {
         std::vector<std::string> names;
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
         if (FindRecord(condition))
             for (int i = 0, count = RecordCount(); i < count; ++i) {
-                names.push_back(FieldText(ReadField("网页名")));
+                names.push_back(FieldText(ReadField(field::网页名)));
                 NextRecord();
             }
         CloseTable(kFavouritesAlias);
@@ -193,7 +193,7 @@ const Favourite kDocs{"", "Qt 文档 ", "https://doc.qt.io/", std::int64_t(25)};
 
 TEST_F(TableTest, MissingFilesAreCreatedEmptySoTheFirstFavouriteIsKept)
 {
-    EXPECT_TRUE(OpenTable(FavouritesTablePath(), kFavouritesAlias));
+    EXPECT_TRUE(OpenTable(FavouritesTablePath(), kFavouritesLayout));
     EXPECT_EQ(RecordCount(), 0);
     EXPECT_FALSE(FindRecord(MatchHeatAboveTen));
     CloseTable(kFavouritesAlias);
@@ -203,13 +203,13 @@ TEST_F(TableTest, MissingFilesAreCreatedEmptySoTheFirstFavouriteIsKept)
     add({kNews});
     EXPECT_EQ(stored(), std::vector<Favourite>{kNews});
 
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     EXPECT_EQ(RecordCount(), 0);
     AppendRecord();
-    WriteField("目录名称", std::string("新闻"));
-    EXPECT_EQ(FieldText(ReadField("目录名称")), "新闻");
+    WriteField(field::目录名称, std::string("新闻"));
+    EXPECT_EQ(FieldText(ReadField(field::目录名称)), "新闻");
     CloseTable(kDirectoriesAlias);
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     EXPECT_EQ(RecordCount(), 1);
     EXPECT_EQ(FieldText(ReadField(1)), "新闻");
     CloseTable(kDirectoriesAlias);
@@ -223,7 +223,7 @@ TEST_F(TableTest, RecordsKeepTheirOrderTheirBytesAndTheKindOfTheirCount)
     add({kDocs, bytes});
 
     EXPECT_EQ(stored(), (std::vector<Favourite>{kNews, kMail, kDocs, bytes}));
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     EXPECT_EQ(RecordCount(), 4);
     // The first record is current right after the open, its fields by number.
     EXPECT_EQ(ReadField(1), FieldValue(kNews.directory));
@@ -238,11 +238,11 @@ TEST_F(TableTest, ChangesReachTheFileWholeAtCloseAndNotBefore)
     const auto layout = table_file::Layout{"收藏库", {"目录名", "网页名", "网址", "热度"}};
     const std::string path = QFile::encodeName(favouritesFile()).toStdString();
 
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     AppendRecord();
-    WriteField("网页名", kMail.name);
+    WriteField(field::网页名, kMail.name);
     FirstRecord();
-    WriteField("热度", 2.0);
+    WriteField(field::热度, 2.0);
     EXPECT_EQ(table_file::read(path, layout).records.size(), 1u);
     EXPECT_EQ(table_file::read(path, layout).records.value(0, 3), FieldValue(std::int64_t(1)));
     CloseTable(kFavouritesAlias);
@@ -259,7 +259,7 @@ TEST_F(TableTest, SearchesTestTheWholeTableAndFindTheFirstMatch)
 {
     const Favourite second{"其他", kNews.name, "http://other/", std::int64_t(1)};
     add({kNews, kMail, second, kDocs});
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     editKey = "没有";
     EXPECT_FALSE(FindRecord(MatchPageNameToEditKey));
     editKey = kDocs.name;
@@ -273,7 +273,7 @@ TEST_F(TableTest, SearchesTestTheWholeTableAndFindTheFirstMatch)
     EXPECT_EQ(current(), second);
     // An append goes to the end whatever the search selected.
     AppendRecord();
-    WriteField("网页名", std::string("末尾"));
+    WriteField(field::网页名, std::string("末尾"));
     CloseTable(kFavouritesAlias);
     EXPECT_EQ(stored().back().name, "末尾");
 }
@@ -285,7 +285,7 @@ TEST_F(TableTest, ASelectionStaysFixedWhileItsRecordsAreRewritten)
     };
     add({in("旧", "一"), in("别的", "二"), in("旧", "三"), in("别的", "四"), in("旧", "五")});
 
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     editKey = "旧";
     ASSERT_TRUE(FindRecord(MatchDirectoryToEditKey));
     ASSERT_EQ(RecordCount(), 3);
@@ -303,7 +303,7 @@ TEST_F(TableTest, ASelectionStaysFixedWhileItsRecordsAreRewritten)
 TEST_F(TableTest, ModifyRecordWithThreeValuesKeepsTheCount)
 {
     add({kNews, kMail});
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     editKey = kMail.name;
     ASSERT_TRUE(FindRecord(MatchPageNameToEditKey));
     ModifyRecord({std::string("工作"), std::string("公司邮箱"), std::string("https://mail.example/")});
@@ -316,7 +316,7 @@ TEST_F(TableTest, DeleteAndPurgeRemoveOneRecordAndKeepTheOthersInOrder)
     const Favourite last{"末", "最后", "http://last/", std::int64_t(1)};
     add({kNews, kMail, kDocs, last});
     for (const std::string& name : {kMail.name, last.name}) {
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
         editKey = name;
         ASSERT_TRUE(FindRecord(MatchPageNameToEditKey));
         DeleteRecord();
@@ -354,12 +354,12 @@ TEST_F(TableTest, APartSelectedAsTheFileIsReadHoldsWhatTheSearchSelects)
     const std::vector<std::string> expected{"11", "10.5", "大", "25"};
     ASSERT_EQ(selectedNames(MatchHeatAboveTen), expected);
 
-    const TablePart part{.fields = {"网页名", "热度"}, .numberField = "热度", .numberAbove = 10};
-    OpenTable(FavouritesTablePath(), kFavouritesAlias, part);
+    const TablePart part{.fields = {field::网页名, field::热度}, .numberField = field::热度, .numberAbove = 10};
+    OpenTable(FavouritesTablePath(), kFavouritesLayout, part);
     std::vector<std::string> names;
     for (int i = 0, count = RecordCount(); i < count; ++i) {
-        names.push_back(FieldText(ReadField("网页名")));
-        EXPECT_EQ(ReadField("网址"), FieldValue()) << "a field outside the part reads as never written";
+        names.push_back(FieldText(ReadField(field::网页名)));
+        EXPECT_EQ(ReadField(field::网址), FieldValue()) << "a field outside the part reads as never written";
         NextRecord();
     }
     EXPECT_EQ(names, expected);
@@ -373,9 +373,9 @@ TEST_F(TableTest, APartSelectedAsTheFileIsReadHoldsWhatTheSearchSelects)
                              "INSERT INTO 收藏库 VALUES ('', '十二', '', '12'), ('', '九', '', '9'),"
                              " ('', '文字', '', 'x12'), ('', '十一', '', 11.0)");
     ASSERT_EQ(selectedNames(MatchHeatAboveTen), (std::vector<std::string>{"十二", "十一"}));
-    OpenTable(FavouritesTablePath(), kFavouritesAlias, part);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout, part);
     ASSERT_EQ(RecordCount(), 2);
-    EXPECT_EQ(FieldText(ReadField("网页名")), "十二");
+    EXPECT_EQ(FieldText(ReadField(field::网页名)), "十二");
     CloseTable(kFavouritesAlias);
 }
 
@@ -383,14 +383,14 @@ TEST_F(TableTest, APartSelectedAsTheFileIsReadHoldsWhatTheSearchSelects)
 TEST_F(TableTest, WritesToAPartKeepTheFieldsItDidNotRead)
 {
     add({kNews, kMail});
-    OpenTable(FavouritesTablePath(), kFavouritesAlias,
-              TablePart{.fields = {"网页名"}, .numberField = {}, .numberAbove = std::nullopt});
+    OpenTable(FavouritesTablePath(), kFavouritesLayout,
+              TablePart{.fields = {field::网页名}, .numberField = {}, .numberAbove = std::nullopt});
     ASSERT_EQ(RecordCount(), 2);
     NextRecord();
-    WriteField("热度", 13.0);
+    WriteField(field::热度, 13.0);
     ModifyRecord({std::string("工作"), std::string("公司邮箱")});
     AppendRecord();
-    WriteField("网页名", std::string("新的"));
+    WriteField(field::网页名, std::string("新的"));
     CloseTable(kFavouritesAlias);
     EXPECT_EQ(stored(), (std::vector<Favourite>{kNews,
                                                 {"工作", "公司邮箱", kMail.address, 13.0},
@@ -416,13 +416,13 @@ TEST_F(TableTest, NamesAreComparedByteForByte)
     editKey = "d";
     EXPECT_EQ(selectedNames(MatchDirectoryToEditKey).size(), 6u);
 
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     for (const char* name : {"新闻", "新闻 ", "新闻"}) {
         AppendRecord();
-        WriteField("目录名称", std::string(name));
+        WriteField(field::目录名称, std::string(name));
     }
     CloseTable(kDirectoriesAlias);
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     editKey = "新闻 ";
     ASSERT_TRUE(FindRecord(MatchDirectoryNameToEditKey));
     EXPECT_EQ(RecordCount(), 1);
@@ -487,7 +487,7 @@ TEST_F(TableTest, ADamagedFileIsSetAsideOnceAndAnEmptyTableTakesItsPlace)
             return int(kAnswerOk);
         });
 
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
         EXPECT_EQ(RecordCount(), 0);
         CloseTable(kFavouritesAlias);
         ASSERT_EQ(shown.size(), 1u);
@@ -537,13 +537,13 @@ TEST_F(TableTest, AFavouriteThatCannotBeStoredIsReportedNeverLostSilently)
 TEST_F(TableTest, AnotherInstanceIsNotKeptWaitingByAnOpenTable)
 {
     add({kNews});
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     editKey = kNews.name;
     ASSERT_TRUE(FindRecord(MatchPageNameToEditKey));  // as when a refusal's message box is up
     const Child other = runWriter({"add", "7"});
     EXPECT_EQ(other.exitCode, 0);
     AppendRecord();
-    WriteField("网页名", kMail.name);
+    WriteField(field::网页名, kMail.name);
     CloseTable(kFavouritesAlias);
 
     const auto all = stored();
@@ -605,13 +605,50 @@ TEST_F(TableTest, WritersKilledAtRandomInstantsLeaveWholeFilesWithWholeFavourite
     const auto favourites = stored();
     EXPECT_GT(favourites.size(), 20u);
     expectWholeFavourites(favourites);
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     EXPECT_GT(RecordCount(), 0);
     for (int i = 0, count = RecordCount(); i < count; ++i, NextRecord())
-        EXPECT_TRUE(FieldText(ReadField("目录名称")).starts_with("目录"));
+        EXPECT_TRUE(FieldText(ReadField(field::目录名称)).starts_with("目录"));
     CloseTable(kDirectoriesAlias);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(QDir(dir_.path()).entryList({"*.damaged*"}).isEmpty());
+}
+
+TEST_F(TableTest, ADamagedDirectoriesFileIsReplacedByTheDirectoriesTheFavouritesAreFiledUnder)
+{
+    writeStore({"旧"}, {{"新闻", "甲", "http://a/", std::int64_t(1)},
+                        {"我的收藏夹", "乙", "http://b/", std::int64_t(1)},
+                        {"体育", "丙", "http://c/", std::int64_t(1)},
+                        {"新闻", "丁", "http://d/", std::int64_t(1)},
+                        {"工具", "戊", "http://e/", std::int64_t(1)}});
+    const QByteArray damaged = "目录名称\r\n新闻\r\n" + QByteArray(4000, 'x');
+    for (bool favouritesReadable : {true, false}) {
+        SCOPED_TRACE(favouritesReadable ? "favourites readable" : "favourites locked");
+        shown.clear();
+        QFile::remove(file("ml.edb.damaged"));
+        QFile ml(file("ml.edb"));
+        ASSERT_TRUE(ml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ml.write(damaged);
+        ml.close();
+        std::optional<LockedTableFile> lock;
+        if (!favouritesReadable)
+            lock.emplace(favouritesFile().toStdString());
+        {
+            StoreAction action;
+            EXPECT_TRUE(action.OpenSilently(kDirectoriesTable));
+        }
+        lock.reset();
+        EXPECT_EQ(readBytes(file("ml.edb.damaged")), damaged);
+        EXPECT_EQ(integrityCheck(file("ml.edb")), "ok");
+        EXPECT_EQ(storedDirectories(), favouritesReadable ? (std::vector<std::string>{"新闻", "体育", "工具"})
+                                                          : std::vector<std::string>{});
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, "友情提示：");
+        EXPECT_NE(shown[0].text.find(file("ml.edb.damaged").toStdString()), std::string::npos);
+        EXPECT_EQ(shown[0].text.find("其中的目录已按收藏夹中各收藏所在的目录恢复。") != std::string::npos,
+                  favouritesReadable)
+            << shown[0].text;
+    }
 }
 
 // --- One user action across both files -------------------------------------------
@@ -621,20 +658,20 @@ TEST_F(TableTest, AnActionCommitsBothFilesAtItsEndAndSeesItsOwnChangesMeanwhile)
     writeStore({"新闻"}, {kNews});
     const QByteArray favouritesBefore = readBytes(favouritesFile()), directoriesBefore = readBytes(file("ml.edb"));
     BeginTableAction();
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     AppendRecord();
-    WriteField("网页名", kMail.name);
+    WriteField(field::网页名, kMail.name);
     CloseTable(kFavouritesAlias);
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     AppendRecord();
-    WriteField("目录名称", "邮箱");
+    WriteField(field::目录名称, "邮箱");
     CloseTable(kDirectoriesAlias);
     EXPECT_EQ(readBytes(favouritesFile()), favouritesBefore);
     EXPECT_EQ(readBytes(file("ml.edb")), directoriesBefore);
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     EXPECT_EQ(RecordCount(), 2);
     NextRecord();
-    EXPECT_EQ(FieldText(ReadField("网页名")), kMail.name);
+    EXPECT_EQ(FieldText(ReadField(field::网页名)), kMail.name);
     CloseTable(kFavouritesAlias);
     EXPECT_TRUE(EndTableAction());
 
@@ -650,11 +687,11 @@ TEST_F(TableTest, AnActionWithATableThatCannotBeReadCommitsNothing)
     LockedTableFile lock(file("ml.edb").toStdString());
     ASSERT_TRUE(lock.locked());
     BeginTableAction();
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     AppendRecord();
-    WriteField("网页名", kMail.name);
+    WriteField(field::网页名, kMail.name);
     CloseTable(kFavouritesAlias);
-    EXPECT_FALSE(OpenTable(DirectoriesTablePath(), kDirectoriesAlias));
+    EXPECT_FALSE(OpenTable(DirectoriesTablePath(), kDirectoriesLayout));
     EXPECT_FALSE(EndTableAction());
     lock.release();
     EXPECT_EQ(readBytes(favouritesFile()), favouritesBefore);
@@ -784,11 +821,11 @@ protected:
     void writeFavourites(const std::vector<Favourite>& favourites)
     {
         testing_hooks::setProgramDirectory(programDir().toStdString());
-        OpenTable(FavouritesTablePath(), kFavouritesAlias);
+        OpenTable(FavouritesTablePath(), kFavouritesLayout);
         for (const Favourite& f : favourites) {
             AppendRecord();
-            WriteField("网址", f.address);
-            WriteField("热度", f.heat);
+            WriteField(field::网址, f.address);
+            WriteField(field::热度, f.heat);
         }
         CloseTable(kFavouritesAlias);
     }
@@ -859,14 +896,14 @@ protected:
             }
         FAIL() << "no item " << text;
     }
-    static std::vector<std::string> selected(std::string_view alias, Condition condition, const char* field)
+    static std::vector<std::string> selected(const TableLayout& table, Condition condition, TableField field)
     {
         std::vector<std::string> found;
-        OpenTable(alias == kFavouritesAlias ? FavouritesTablePath() : DirectoriesTablePath(), alias);
+        OpenTable(&table == &kFavouritesLayout ? FavouritesTablePath() : DirectoriesTablePath(), table);
         if (FindRecord(condition))
             for (int i = 0, count = RecordCount(); i < count; ++i, NextRecord())
                 found.push_back(FieldText(ReadField(field)));
-        CloseTable(alias);
+        CloseTable(table.alias);
         return found;
     }
 };
@@ -874,31 +911,31 @@ protected:
 TEST_F(TreeConditionsTest, TheSelectedItemsTextMatchesNamesOrDirectoriesAsAsked)
 {
     startProgram();
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     for (const char* name : {"新闻", "工具"}) {
         AppendRecord();
-        WriteField("目录名称", std::string(name));
+        WriteField(field::目录名称, std::string(name));
     }
     CloseTable(kDirectoriesAlias);
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     for (auto [directory, name] : {std::pair{"新闻", "甲"}, {"工具", "乙"}, {"新闻", "丙"}, {"工具", "新闻"}}) {
         AppendRecord();
-        WriteField("目录名", std::string(directory));
-        WriteField("网页名", std::string(name));
+        WriteField(field::目录名, std::string(directory));
+        WriteField(field::网页名, std::string(name));
     }
     CloseTable(kFavouritesAlias);
     OnMenuMyFavourites();
 
     selectItem("新闻");
-    EXPECT_EQ(selected(kFavouritesAlias, MatchDirectoryToSelectedItem, "网页名"),
+    EXPECT_EQ(selected(kFavouritesLayout, MatchDirectoryToSelectedItem, field::网页名),
               (std::vector<std::string>{"甲", "丙"}));
-    EXPECT_EQ(selected(kFavouritesAlias, MatchPageNameToSelectedItem, "目录名"), std::vector<std::string>{"工具"});
-    EXPECT_EQ(selected(kDirectoriesAlias, MatchDirectoryNameToSelectedItem, "目录名称"),
+    EXPECT_EQ(selected(kFavouritesLayout, MatchPageNameToSelectedItem, field::目录名), std::vector<std::string>{"工具"});
+    EXPECT_EQ(selected(kDirectoriesLayout, MatchDirectoryNameToSelectedItem, field::目录名称),
               std::vector<std::string>{"新闻"});
     selectItem("乙");
-    EXPECT_EQ(selected(kFavouritesAlias, MatchPageNameToSelectedItem, "目录名"), std::vector<std::string>{"工具"});
-    EXPECT_TRUE(selected(kFavouritesAlias, MatchDirectoryToSelectedItem, "网页名").empty());
-    EXPECT_TRUE(selected(kDirectoriesAlias, MatchDirectoryNameToSelectedItem, "目录名称").empty());
+    EXPECT_EQ(selected(kFavouritesLayout, MatchPageNameToSelectedItem, field::目录名), std::vector<std::string>{"工具"});
+    EXPECT_TRUE(selected(kFavouritesLayout, MatchDirectoryToSelectedItem, field::网页名).empty());
+    EXPECT_TRUE(selected(kDirectoriesLayout, MatchDirectoryNameToSelectedItem, field::目录名称).empty());
 }
 
 }  // namespace

@@ -233,7 +233,8 @@ int reserveRoom(sqlite3* db, const Layout& layout, const std::string& path, Reco
 
 bool inPart(const TablePart* part, const std::string& field)
 {
-    return !part || part->fields.empty() || std::find(part->fields.begin(), part->fields.end(), field) != part->fields.end();
+    return !part || part->fields.empty() ||
+           std::any_of(part->fields.begin(), part->fields.end(), [&](const TableField& f) { return f.name == field; });
 }
 
 // The records whose field holds a number above the bound; a value of any
@@ -261,9 +262,10 @@ int readRecords(sqlite3* db, const Layout& layout, const std::string& path, cons
             read.push_back(field);
             columns += ", " + quoted(layout.fields[field]);
         }
-    Statement select(db, "SELECT " + columns + " FROM " + quoted(layout.table) +
-                             (selecting ? numberAboveTest(layout, part->numberField) : std::string()) +
-                             " ORDER BY rowid");
+    Statement select(db,
+                     "SELECT " + columns + " FROM " + quoted(layout.table) +
+                         (selecting ? numberAboveTest(layout, std::string(part->numberField.name)) : std::string()) +
+                         " ORDER BY rowid");
     if (select.prepared() != SQLITE_OK)
         return select.prepared();
     if (selecting)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -19,21 +20,18 @@
 
 namespace {
 
-// The tables this program keeps, by the alias they are opened under. A file
-// that is missing is created with this layout.
-struct KnownTable {
-    std::string_view alias;
-    table_file::Layout layout;
-    std::string_view fileName;  // how the user is told which file is meant
-};
-
-const KnownTable kKnownTables[] = {
-    {"收藏库", {"收藏库", {"目录名", "网页名", "网址", "热度"}}, "收藏夹文件"},
-    {"目录库", {"目录库", {"目录名称"}}, "收藏目录文件"},
-};
+// The table as the file layer names it.
+table_file::Layout fileLayout(const TableLayout& layout)
+{
+    table_file::Layout file{std::string(layout.alias), {}};
+    for (const TableField& field : layout.fields)
+        file.fields.emplace_back(field.name);
+    return file;
+}
 
 struct OpenState {
-    const KnownTable* table = nullptr;
+    const TableLayout* table = nullptr;
+    table_file::Layout layout;
     std::string path;
     table_file::Identity identity;
     table_file::Records records;
@@ -64,14 +62,6 @@ Action action;
 // Damaged files that could not be set aside and of which the user was told.
 std::set<std::string> reportedDamage;
 
-const KnownTable* knownTable(std::string_view alias)
-{
-    for (const KnownTable& table : kKnownTables)
-        if (table.alias == alias)
-            return &table;
-    return nullptr;
-}
-
 void tell(const std::string& text, const char* title) { MessageBox(text, kMessageBoxOk, title); }
 
 // Moves the damaged file, with any journal of its own, to a free name beside
@@ -101,9 +91,37 @@ bool createEmpty(const std::string& path, const table_file::Layout& layout)
     return false;
 }
 
+// A new file holding one record for each distinct text of the recovery's
+// field, in the order in which its file first holds them; false, and no file
+// made, when that file cannot be read or holds no such text.
+bool createRecovered(const std::string& path, const table_file::Layout& layout, const TableRecovery& recovery)
+{
+    const std::string source = QFile::encodeName(paths::localPath(recovery.path)).toStdString();
+    const table_file::Layout sourceLayout = fileLayout(recovery.layout);
+    const table_file::ReadResult read = table_file::read(source, sourceLayout);
+    const auto field = std::find(sourceLayout.fields.begin(), sourceLayout.fields.end(), recovery.field.name);
+    if (read.status != table_file::ReadStatus::Ok || field == sourceLayout.fields.end())
+        return false;
+    std::set<std::string> seen{std::string(recovery.leftOut)};
+    std::vector<table_file::Change> records;
+    for (std::size_t record = 0; record < read.records.size(); ++record) {
+        const FieldValue value = read.records.value(record, std::size_t(field - sourceLayout.fields.begin()));
+        const auto* text = std::get_if<std::string>(&value);
+        if (text && seen.insert(*text).second)
+            records.push_back({table_file::Change::Kind::Append, 0, {*text}, {}});
+    }
+    std::string error;
+    if (records.empty() || !table_file::commit(path, layout, records, {}, error))
+        return false;
+    qWarning() << "Recovered" << records.size() << "records of" << QFile::decodeName(path.c_str()) << "from"
+               << QFile::decodeName(source.c_str());
+    return true;
+}
+
 // Reads the table; a damaged file is set aside (the user is told where) and
 // an empty one takes its place, so nothing is ever written over it.
-table_file::ReadResult readOrStartAfresh(const std::string& path, const KnownTable& table, const TablePart* part)
+table_file::ReadResult readOrStartAfresh(const std::string& path, const OpenState& table, const TablePart* part,
+                                         const TableRecovery* recovery)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         table_file::ReadResult result = table_file::read(path, table.layout, part);
@@ -119,14 +137,17 @@ table_file::ReadResult readOrStartAfresh(const std::string& path, const KnownTab
         const std::string copy = setAside(path);
         if (copy.empty()) {
             if (reportedDamage.insert(path).second)
-                tell(std::string(table.fileName) + "已损坏，无法读取：\n" + path +
+                tell(std::string(table.table->fileName) + "已损坏，无法读取：\n" + path +
                          "\n它也无法改名保留。在它被修复或移走之前，新的收藏无法保存。",
                      "错误");
             return result;
         }
-        // The new empty file is in place before the user is told it is in use.
-        createEmpty(path, table.layout);
-        tell(std::string(table.fileName) + "已损坏，无法读取。原文件已保留为：\n" + copy + "\n现已改用一个新的空文件。",
+        // The new file is in place before the user is told it is in use.
+        const bool recovered = recovery && createRecovered(path, table.layout, *recovery);
+        if (!recovered)
+            createEmpty(path, table.layout);
+        tell(std::string(table.table->fileName) + "已损坏，无法读取。原文件已保留为：\n" + copy +
+                 (recovered ? "\n现已改用一个新的文件。" + std::string(recovery->told) : "\n现已改用一个新的空文件。"),
              "友情提示：");
     }
     table_file::ReadResult unsettled;
@@ -147,7 +168,7 @@ int fieldIndex(std::string_view name)
 {
     if (!openTable)
         return -1;
-    const auto& fields = openTable->table->layout.fields;
+    const auto& fields = openTable->layout.fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i] == name)
             return int(i);
@@ -200,7 +221,7 @@ bool commitChanges(const std::vector<const OpenState*>& tables)
 {
     std::vector<table_file::FileChanges> files;
     for (const OpenState* table : tables)
-        files.push_back({table->path, &table->table->layout, pendingChanges(*table), table->identity});
+        files.push_back({table->path, &table->layout, pendingChanges(*table), table->identity});
     std::string error;
     if (table_file::commit(files, error))
         return true;
@@ -227,16 +248,12 @@ std::optional<OpenState> takeHeld(const std::string& path)
     return std::nullopt;
 }
 
-bool openTableOrPart(std::string_view path, std::string_view alias, const TablePart* part)
+bool openTableOrPart(std::string_view path, const TableLayout& layout, const TablePart* part,
+                     const TableRecovery* recovery)
 {
     if (openTable) {
         qWarning() << "A table was still open; it is closed first";
         CloseTable(openTable->table->alias);
-    }
-    const KnownTable* table = knownTable(alias);
-    if (!table) {
-        qWarning() << "No table is known by the alias" << fromText(alias);
-        return false;
     }
     const std::string localPath = QFile::encodeName(paths::localPath(path)).toStdString();
     if (std::optional<OpenState> held = action.depth > 0 ? takeHeld(localPath) : std::nullopt) {
@@ -247,9 +264,10 @@ bool openTableOrPart(std::string_view path, std::string_view alias, const TableP
         return true;
     }
     OpenState state;
-    state.table = table;
+    state.table = &layout;
+    state.layout = fileLayout(layout);
     state.path = localPath;
-    table_file::ReadResult result = readOrStartAfresh(state.path, *table, part);
+    table_file::ReadResult result = readOrStartAfresh(state.path, state, part, recovery);
     if (result.status == table_file::ReadStatus::Unavailable)
         qWarning() << "Table file" << fromText(state.path) << "cannot be read now:" << fromText(result.error);
     state.identity = result.identity;
@@ -266,11 +284,19 @@ bool openTableOrPart(std::string_view path, std::string_view alias, const TableP
 
 }  // namespace
 
-bool OpenTable(std::string_view path, std::string_view alias) { return openTableOrPart(path, alias, nullptr); }
-
-bool OpenTable(std::string_view path, std::string_view alias, const TablePart& part)
+bool OpenTable(std::string_view path, const TableLayout& layout)
 {
-    return openTableOrPart(path, alias, &part);
+    return openTableOrPart(path, layout, nullptr, nullptr);
+}
+
+bool OpenTable(std::string_view path, const TableLayout& layout, const TableRecovery& recovery)
+{
+    return openTableOrPart(path, layout, nullptr, &recovery);
+}
+
+bool OpenTable(std::string_view path, const TableLayout& layout, const TablePart& part)
+{
+    return openTableOrPart(path, layout, &part, nullptr);
 }
 
 void CloseTable(std::string_view alias)
@@ -357,7 +383,7 @@ bool FindRecord(Condition condition)
     return table.searchActive;
 }
 
-FieldValue ReadField(std::string_view name) { return ReadField(fieldIndex(name) + 1); }
+FieldValue ReadField(TableField field) { return ReadField(fieldIndex(field.name) + 1); }
 
 FieldValue ReadField(int number)
 {
@@ -367,7 +393,7 @@ FieldValue ReadField(int number)
     return openTable->records.value(*record, std::size_t(number - 1));
 }
 
-void WriteField(std::string_view name, const FieldValue& value) { writeAt(fieldIndex(name), value); }
+void WriteField(TableField field, const FieldValue& value) { writeAt(fieldIndex(field.name), value); }
 
 void ModifyRecord(std::initializer_list<FieldValue> values)
 {

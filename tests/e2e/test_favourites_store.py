@@ -1,12 +1,19 @@
 # The favourites kept whole under what other programs do to their files, under
 # openbox: while another program holds sc.edb locked, a delete and a rename
 # from the tree's pop-up menu change nothing and say so, and work once the
-# lock is gone. Every key and click goes through the window system; the files
-# are checked with PRAGMA integrity_check and read back after each step.
+# lock is gone; a damaged ml.edb is replaced by the directories that the
+# favourites are filed under; an add under a directory that a second copy of
+# the program renamed meanwhile is refused. Every key and click goes through
+# the window system; the files are checked with PRAGMA integrity_check and
+# read back after each step.
 import sqlite3
+import subprocess
 
-from test_favourites import FavouritesTest, TREE_WINDOW, RENAME_DIALOG, ERROR_TITLE, directories, favourites
+from test_favourites import (ADD_DIALOG, ERROR_TITLE, RENAME_DIALOG, TREE_WINDOW, FavouritesTest, directories,
+                             favourites)
 from support import CAPTION_SUFFIX, main, page, wait_until, write_tables
+
+NOTICE_TITLE = "友情提示："
 
 
 def integrity(folder, file):
@@ -66,6 +73,73 @@ class FavouritesStoreTest(FavouritesTest):
         self.assertEqual(directories(program), ["要闻", "工具"])
         self.assertEqual(favourites(program), [("要闻", *f[1:]) for f in five])
         self.shot(program, tree.window, "tree-after-the-lock")
+
+    def test_a_damaged_directories_file_gives_way_to_the_directories_the_favourites_name(self):
+        server = self.start_server({"/index.html": page("主页")})
+        program = self.program(server.url("/index.html"))
+        filed = [("新闻", "人民日报", "http://127.0.0.1:9/a", 1), ("体育", "体坛", "http://127.0.0.1:9/b", 1),
+                 ("我的收藏夹", "常用", "http://127.0.0.1:9/c", 1), ("新闻", "新华网", "http://127.0.0.1:9/d", 1),
+                 ("工具", "词典", "http://127.0.0.1:9/e", 1)]
+        write_tables(program.folder, [], filed)
+        damaged = "目录名称\r\n新闻\r\n".encode("gbk") * 200
+        (program.folder / "ml.edb").write_bytes(damaged)
+        program.start()
+        user = self.user(program)
+        user.wait_caption("主页" + CAPTION_SUFFIX)
+        self.favourites_menu(user, 3)
+        notice = self.expect(program.window_named(NOTICE_TITLE, 30), "no message told of the damaged file")
+        self.shot(program, notice, "recovered-directories")
+        program.key(notice, "Return")
+        tree = self.window(program, TREE_WINDOW)
+        self.assertEqual((program.folder / "ml.edb.damaged").read_bytes(), damaged)
+        self.assertEqual(integrity(program.folder, "ml.edb"), "ok")
+        self.assertEqual(directories(program), ["新闻", "体育", "工具"])
+        # Rows: 0 我的收藏夹, 1 新闻, 2 体育, 3 工具, 4 常用; each directory opened
+        # shows its favourites: 1 新闻, 2 人民日报, 3 新华网, 4 体育, 5 体坛, 6 工具, 7 词典.
+        for row in (3, 2, 1):
+            self.row(tree, row, repeat=2)
+        self.shot(program, tree.window, "tree-recovered")
+        self.row(tree, 7, repeat=2)
+        self.expect(wait_until(lambda: ("工具", "词典", "http://127.0.0.1:9/e", 2.0) in favourites(program), 30),
+                    f"词典 was not under 工具 in the tree: {favourites(program)}")
+
+    def test_an_add_under_a_directory_renamed_from_a_second_data_folder_is_refused(self):
+        server = self.start_server({"/today.html": page("今日")})
+        address = server.url("/today.html")
+        first = self.program(address)
+        write_tables(first.folder, ["新闻", "体育"], [])
+        first.start()
+        user = self.user(first)
+        user.wait_caption("今日" + CAPTION_SUFFIX)
+        self.favourites_menu(user, 1)
+        dialog = self.window(first, ADD_DIALOG)  # 新闻 chosen
+
+        # A second copy with a data folder of its own, on the same program folder.
+        second = self.program(address)
+        second.folder = first.folder
+        second.start()
+        other = self.user(second)
+        other.wait_caption("今日" + CAPTION_SUFFIX)
+        self.favourites_menu(other, 3)
+        tree = self.window(second, TREE_WINDOW)  # rows: 0 我的收藏夹, 1 新闻, 2 体育
+        self.context_command(tree, 1, 1)
+        renamer = self.window(second, RENAME_DIALOG)
+        self.paste(renamer, "要闻")
+        renamer.keys("Return")
+        self.gone(second, RENAME_DIALOG)
+        self.assertEqual(directories(first), ["要闻", "体育"])
+
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(dialog.window)], timeout=30,
+                       env=dict(DISPLAY=first.display, PATH="/usr/bin:/bin"))
+        name = self.message(first, lambda: dialog.keys("Return"), "directory gone")
+        self.assertNotEqual(name, ERROR_TITLE)
+        self.assertIn(dialog.window, first.windows(), "the dialog closed")
+        self.assertEqual(favourites(first), [])
+        self.shot(first, dialog.window, "add-after-rename")
+        dialog.keys("Return")  # the list read again: 要闻 chosen
+        self.gone(first, ADD_DIALOG)
+        self.assertEqual(integrity(first.folder, "sc.edb"), "ok")
+        self.assertEqual(favourites(first), [("要闻", "今日", address, 1)])
 
 
 if __name__ == "__main__":

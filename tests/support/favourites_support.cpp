@@ -47,14 +47,14 @@ void deleteAllRecords()
 
 void writeStore(const std::vector<std::string>& directories, const std::vector<StoredFavourite>& favourites)
 {
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     deleteAllRecords();
     for (const std::string& name : directories) {
         AppendRecord();
-        WriteField("目录名称", name);
+        WriteField(field::目录名称, name);
     }
     CloseTable(kDirectoriesAlias);
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     deleteAllRecords();
     CloseTable(kFavouritesAlias);
     appendFavourites(favourites);
@@ -62,13 +62,13 @@ void writeStore(const std::vector<std::string>& directories, const std::vector<S
 
 void appendFavourites(const std::vector<StoredFavourite>& favourites)
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     for (const StoredFavourite& f : favourites) {
         AppendRecord();
-        WriteField("目录名", f.directory);
-        WriteField("网页名", f.name);
-        WriteField("网址", f.address);
-        WriteField("热度", f.heat);
+        WriteField(field::目录名, f.directory);
+        WriteField(field::网页名, f.name);
+        WriteField(field::网址, f.address);
+        WriteField(field::热度, f.heat);
     }
     CloseTable(kFavouritesAlias);
 }
@@ -76,9 +76,9 @@ void appendFavourites(const std::vector<StoredFavourite>& favourites)
 std::vector<std::string> storedDirectories()
 {
     std::vector<std::string> names;
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     for (int i = RecordCount(); i > 0; --i) {
-        names.push_back(FieldText(ReadField("目录名称")));
+        names.push_back(FieldText(ReadField(field::目录名称)));
         NextRecord();
     }
     CloseTable(kDirectoriesAlias);
@@ -88,10 +88,10 @@ std::vector<std::string> storedDirectories()
 std::vector<StoredFavourite> storedFavourites()
 {
     std::vector<StoredFavourite> records;
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     for (int i = RecordCount(); i > 0; --i) {
-        records.push_back({FieldText(ReadField("目录名")), FieldText(ReadField("网页名")), FieldText(ReadField("网址")),
-                           ReadField("热度")});
+        records.push_back({FieldText(ReadField(field::目录名)), FieldText(ReadField(field::网页名)),
+                           FieldText(ReadField(field::网址)), ReadField(field::热度)});
         NextRecord();
     }
     CloseTable(kFavouritesAlias);

@@ -30,34 +30,34 @@ int messages = 0;
 
 void addFavourite(long long n)
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     AppendRecord();
-    WriteField("目录名", "目录" + std::to_string(n % 7));
-    WriteField("网页名", "网页" + std::to_string(n));
-    WriteField("网址", "http://example.com/" + std::to_string(n));
-    WriteField("热度", std::int64_t(1));
+    WriteField(field::目录名, "目录" + std::to_string(n % 7));
+    WriteField(field::网页名, "网页" + std::to_string(n));
+    WriteField(field::网址, "http://example.com/" + std::to_string(n));
+    WriteField(field::热度, std::int64_t(1));
     CloseTable(kFavouritesAlias);
 }
 
 void countVisitOfFirst()
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     if (RecordCount() > 0)
-        WriteField("热度", FieldNumber(ReadField("热度")) + 1);
+        WriteField(field::热度, FieldNumber(ReadField(field::热度)) + 1);
     CloseTable(kFavouritesAlias);
 }
 
 void addDirectory(long long n)
 {
-    OpenTable(DirectoriesTablePath(), kDirectoriesAlias);
+    OpenTable(DirectoriesTablePath(), kDirectoriesLayout);
     AppendRecord();
-    WriteField("目录名称", "目录" + std::to_string(n));
+    WriteField(field::目录名称, "目录" + std::to_string(n));
     CloseTable(kDirectoriesAlias);
 }
 
 void removeOldestOfMany()
 {
-    OpenTable(FavouritesTablePath(), kFavouritesAlias);
+    OpenTable(FavouritesTablePath(), kFavouritesLayout);
     if (RecordCount() > 20) {
         DeleteRecord();
         PurgeDeletedRecords();
@@ -72,21 +72,21 @@ void fileUnderNewDirectory(long long n)
     if (!action.Open(kFavouritesTable))
         return;
     AppendRecord();
-    WriteField("目录名", "新目录" + std::to_string(n));
-    WriteField("网页名", "网页" + std::to_string(n));
-    WriteField("网址", "http://example.com/" + std::to_string(n));
-    WriteField("热度", std::int64_t(1));
+    WriteField(field::目录名, "新目录" + std::to_string(n));
+    WriteField(field::网页名, "网页" + std::to_string(n));
+    WriteField(field::网址, "http://example.com/" + std::to_string(n));
+    WriteField(field::热度, std::int64_t(1));
     if (!action.Open(kDirectoriesTable))
         return;
     AppendRecord();
-    WriteField("目录名称", "新目录" + std::to_string(n));
+    WriteField(field::目录名称, "新目录" + std::to_string(n));
 }
 
 const char* oldName = "";
 const char* newName = "";
-bool fieldIs(const char* field, const char* text) { return FieldText(ReadField(field)) == text; }
-bool directoryRecordIsOld() { return fieldIs("目录名称", oldName); }
-bool favouriteIsFiledUnderOld() { return fieldIs("目录名", oldName); }
+bool fieldIs(TableField field, const char* text) { return FieldText(ReadField(field)) == text; }
+bool directoryRecordIsOld() { return fieldIs(field::目录名称, oldName); }
+bool favouriteIsFiledUnderOld() { return fieldIs(field::目录名, oldName); }
 
 // As the rename dialog renames.
 void renameDirectory()
