@@ -33,6 +33,7 @@ protected:
         testing_hooks::setRegistryWriteObserver([this](int root, const std::string& path, const std::string& text) {
             writes.push_back({root, path, text});
         });
+        placeProgram(programDir());
         testing_hooks::setMessageBoxResponder([this](const std::string& text, int style, const std::string& title) {
             asked.push_back(text + "|" + std::to_string(style) + "|" + title);
             // The main window is still hidden while the question waits.
@@ -199,7 +200,7 @@ TEST_F(DefaultBrowser, FailedRegistryOrSettingsWriteLeavesNoMarkAndNoYes)
 TEST_F(DefaultBrowser, ProgramDirectoryWithBlanksIsWrittenUnquoted)
 {
     const QString blanks = programDir() + QStringLiteral("/my browser dir");
-    QDir().mkpath(blanks);
+    placeProgram(blanks);
     testing_hooks::setProgramDirectory(blanks.toStdString());
     startProgram(std::nullopt);  // the settings file is looked for in the new folder
     control<QAction>("SetDefaultBrowserItem")->trigger();
@@ -218,24 +219,28 @@ const QByteArray kOtherDefault = "[Default Applications]\nx-scheme-handler/http=
 
 TEST_F(DefaultBrowser, ADesktopThatCannotFollowLeavesNoMarkAndEverythingAsItWas)
 {
+    enum Block { kFile, kFolder, kGone };
+    const QString program = programDir() + "/" + QString::fromStdString(ProgramFileName());
     const struct {
         const char* what;
-        QString blocked;  // made a file, or a folder, where the desktop writes
-        bool folder;
+        QString blocked;
+        Block block;  // a file or a folder made there, or the file taken away
     } cases[] = {
-        {"applications a regular file", dataDir() + QStringLiteral("/applications"), false},
-        {"mimeapps.list a folder", mimeApps(), true},
-        {"no note of the earlier defaults", configDir() + QStringLiteral("/morvane/default-apps-before.txt"), true},
+        {"applications a regular file", dataDir() + QStringLiteral("/applications"), kFile},
+        {"mimeapps.list a folder", mimeApps(), kFolder},
+        {"no note of the earlier defaults", configDir() + QStringLiteral("/morvane/default-apps-before.txt"), kFolder},
+        {"no program where the command names it", program, kGone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        placeProgram(programDir());
         if (c.blocked != mimeApps())
             writeFile(mimeApps(), kOtherDefault);
-        if (c.folder)
+        if (c.block == kFolder)
             ASSERT_TRUE(QDir().mkpath(c.blocked + QStringLiteral("/x")));
-        else
+        else if (c.block == kFile)
             writeFile(c.blocked, "a file");
+        else
+            QFile::remove(c.blocked);
         startProgram();
         asked.clear();
         control<QAction>("SetDefaultBrowserItem")->trigger();
@@ -250,13 +255,13 @@ TEST_F(DefaultBrowser, ADesktopThatCannotFollowLeavesNoMarkAndEverythingAsItWas)
         }
         QFileInfo(c.blocked).isDir() ? QDir(c.blocked).removeRecursively() : QFile::remove(c.blocked);
         QFile::remove(mimeApps());
+        placeProgram(programDir());
         testing_hooks::resetWindows();
     }
 }
 
 TEST_F(DefaultBrowser, AGiveBackThatCannotBeStoredKeepsTheRole)
 {
-    placeProgram(programDir());
     writeFile(mimeApps(), kOtherDefault);
     startProgram();
     control<QAction>("SetDefaultBrowserItem")->trigger();

@@ -461,7 +461,9 @@ TEST_F(ShellStandInTest, FollowsTheCommandOfTheDefaultVerbOnly)
     ASSERT_TRUE(WriteRegistryText(kClassesRoot, "HTTPS\\Shell\\E\\command\\", folder + "\\morvane %1"));
     EXPECT_TRUE(readFile(mimeAppsPath()).contains("\nx-scheme-handler/https=morvane.desktop;\n"));
 
-    ASSERT_TRUE(WriteRegistryText(kClassesRoot, "https\\shell\\E\\command\\", folder + "\\missing %1"));
+    // Stored, but not followed: the desktop cannot start what it names.
+    EXPECT_FALSE(WriteRegistryText(kClassesRoot, "https\\shell\\E\\command\\", folder + "\\missing %1"));
+    EXPECT_EQ(ReadRegistryText(kClassesRoot, "https\\shell\\e\\command\\"), folder + "\\missing %1");
     EXPECT_EQ(readFile(mimeAppsPath()), kMimeApps) << "command naming no program";
 }
 

@@ -259,9 +259,9 @@ bool releaseDefault(std::string_view type)
 // Taking a type, the entry comes first: mimeapps.list never names an entry
 // that is not there. Giving one back, the entry follows the registry even
 // where mimeapps.list could not be put back.
-bool applyOpener(const registry_format::Store& classesRoot, const WebClass& webClass)
+bool applyOpener(const registry_format::Store& classesRoot, const WebClass& webClass,
+                 const std::optional<QString>& exec)
 {
-    const auto exec = execFor(classesRoot, webClass);
     if (exec)
         return updateDesktopEntry(classesRoot, exec) && takeDefault(webClass.mimeType);
     const bool released = releaseDefault(webClass.mimeType);
@@ -337,7 +337,16 @@ std::optional<QString> execLineFor(std::string_view command)
 bool classesRootWritten(const registry_format::Store& classesRoot, std::string_view path)
 {
     const WebClass* webClass = affectedClass(classesRoot, path);
-    return !webClass || applyOpener(classesRoot, *webClass);
+    if (!webClass)
+        return true;
+    const auto exec = execFor(classesRoot, *webClass);
+    if (!applyOpener(classesRoot, *webClass, exec))
+        return false;
+    // The command of the class's own verb names no program here: the desktop
+    // has no opener to give the type to. (A verb written before its command
+    // is settled when the command is written.)
+    const bool commandWritten = components(path).size() == 5;
+    return exec || !commandWritten || sameName(currentVerb(classesRoot, *webClass), "open");
 }
 
 }  // namespace desktop_defaults
