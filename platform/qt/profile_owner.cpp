@@ -1,8 +1,8 @@
 // One program per web profile. The owner holds a lock on a file in the
-// profile's folder and, once started, listens on a local socket keyed on that
-// folder; a later start that finds the lock taken hands its command line over
-// through the socket. The kernel lets go of the lock however the owner ends, so
-// a killed owner leaves nothing behind that stops the next start.
+// profile's folder and, once started, listens on a local socket whose path it
+// writes into that file; a later start that finds the lock taken reads the
+// path and hands its command line over. The kernel lets go of the lock however
+// the owner ends, so a killed owner leaves nothing behind that stops the next start.
 #include "platform/profile_owner.h"
 
 #include <QCoreApplication>
@@ -38,6 +38,8 @@ constexpr unsigned long kRetryMilliseconds = 50;
 constexpr qint64 kLongestMessage = 1 << 20;
 // The owner's answer: it has taken the command line.
 constexpr char kTaken = '1';
+// What the lock file holds when the owner found no place to listen.
+constexpr QByteArrayView kUnreachable = "unreachable";
 
 // The lock, held from the claim to the end of the process; -1 when not owned.
 int lockDescriptor = -1;
@@ -46,11 +48,13 @@ QString ownedFolder;
 // Listens for later starts once the start-up has finished.
 QPointer<QLocalServer> server;
 
+QString lockPath(const QString& folder) { return folder + QStringLiteral("/owner.lock"); }
+
 enum class Lock { kTaken, kHeldByAnother };
 
 Lock takeLock(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/owner.lock"));
+    const QByteArray path = QFile::encodeName(lockPath(folder));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // Where no lock can be had at all (a folder we may not write, a file
     // system without locks), the program starts as it did before there was one.
@@ -70,22 +74,27 @@ Lock takeLock(const QString& folder)
     return Lock::kTaken;
 }
 
-// The socket's path: in the profile's folder, where only its user reaches it;
-// where that path is too long for a socket's address, a name in the user's
-// runtime folder made from the folder's path.
-QString meetingPoint(const QString& folder)
+// Tells later starts where the owner listens; empty while it does not.
+void tell(QByteArrayView text)
 {
+    if (::ftruncate(lockDescriptor, 0) != 0 || ::pwrite(lockDescriptor, text.data(), size_t(text.size()), 0) != text.size())
+        qWarning("cannot write the profile's lock: %s", std::strerror(errno));
+}
+
+// Where the owner listens: in the profile's folder, which only its user
+// reaches; else (a path too long for a socket, a file system without sockets)
+// in the user's runtime folder, under a name made from the folder's path.
+QStringList listeningPlaces(const QString& folder)
+{
+    QStringList places;
     const QString inFolder = folder + QStringLiteral("/owner.socket");
     if (QFile::encodeName(inFolder).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
-        return inFolder;
-    const QString canonical = QDir(folder).canonicalPath();
+        places << inFolder;
     const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(canonical.isEmpty() ? folder : canonical),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/morvane-") +
-           QString::fromLatin1(key);
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(32);
+    places << QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/morvane-") +
+                  QString::fromLatin1(key);
+    return places;
 }
 
 QByteArray handOverMessage(const std::vector<std::string>& arguments)
@@ -102,12 +111,12 @@ QByteArray handOverMessage(const std::vector<std::string>& arguments)
 
 enum class HandOver { kTaken, kNoAnswer, kNobodyListens };
 
-HandOver handOver(const QString& point, const QByteArray& message)
+HandOver handOver(const QString& place, const QByteArray& message)
 {
     QLocalSocket socket;
-    socket.connectToServer(point);
-    // A local socket connects at once, or is refused at once: nobody listens
-    // while the owner starts up, or once it has begun to end.
+    socket.connectToServer(place);
+    // A local socket connects at once, or is refused at once: the owner has
+    // just stopped listening, as it does when it ends.
     if (!socket.waitForConnected(kAnswerMilliseconds))
         return socket.error() == QLocalSocket::SocketTimeoutError ? HandOver::kNoAnswer : HandOver::kNobodyListens;
     socket.write(message);
@@ -124,6 +133,19 @@ HandOver handOver(const QString& point, const QByteArray& message)
     char answer = 0;
     socket.read(&answer, 1);
     return answer == kTaken ? HandOver::kTaken : HandOver::kNobodyListens;
+}
+
+// Hands the message to the owner where its lock file says it listens.
+HandOver handOverToOwner(const QString& folder, const QByteArray& message)
+{
+    QFile lock(lockPath(folder));
+    const QByteArray place = lock.open(QIODevice::ReadOnly) ? lock.read(4096) : QByteArray();
+    // Nothing yet: the owner is starting up, or it ends.
+    if (place.isEmpty())
+        return HandOver::kNobodyListens;
+    if (place == kUnreachable)
+        return HandOver::kNoAnswer;
+    return handOver(QFile::decodeName(place), message);
 }
 
 // Runs the handler for one command line that has come in whole.
@@ -159,17 +181,28 @@ void readHandOver(QLocalSocket* socket, HandOverHandler handler)
     QTimer::singleShot(0, qApp, [handler, folder, list] { deliver(handler, folder, list); });
 }
 
-void listen(HandOverHandler handler)
+// A server listening at the first place that takes one; nullptr when none does.
+QLocalServer* listenAtOnePlace(const QString& folder)
 {
-    const QString point = meetingPoint(ownedFolder);
-    // Only the owner gets here, so a socket file in the way was left by an
-    // owner that was killed.
-    QLocalServer::removeServer(point);
     auto* listener = new QLocalServer(qApp);
     listener->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!listener->listen(point)) {
-        qWarning("later starts cannot reach this one: %s", qPrintable(listener->errorString()));
-        delete listener;
+    for (const QString& place : listeningPlaces(folder)) {
+        // Only the owner gets here, so a socket file in the way was left by an
+        // owner that was killed.
+        QLocalServer::removeServer(place);
+        if (listener->listen(place))
+            return listener;
+        qWarning("cannot listen for later starts at %s: %s", qPrintable(place), qPrintable(listener->errorString()));
+    }
+    delete listener;
+    return nullptr;
+}
+
+void listen(HandOverHandler handler)
+{
+    QLocalServer* listener = listenAtOnePlace(ownedFolder);
+    if (!listener) {
+        tell(kUnreachable);
         return;
     }
     QObject::connect(listener, &QLocalServer::newConnection, listener, [listener, handler] {
@@ -181,6 +214,7 @@ void listen(HandOverHandler handler)
         }
     });
     server = listener;
+    tell(QFile::encodeName(listener->fullServerName()));
 }
 
 }  // namespace
@@ -194,10 +228,12 @@ ProfileClaim ClaimProfile(const std::vector<std::string>& arguments)
     for (;;) {
         if (takeLock(folder) == Lock::kTaken) {
             ownedFolder = folder;
+            if (lockDescriptor >= 0)
+                tell({});  // what a killed owner wrote
             startup_probe::mark("profile-owned");
             return ProfileClaim::kOwned;
         }
-        switch (handOver(meetingPoint(folder), message)) {
+        switch (handOverToOwner(folder, message)) {
         case HandOver::kTaken:
             return ProfileClaim::kHandedOver;
         case HandOver::kNoAnswer:
@@ -220,8 +256,11 @@ namespace profile_owner {
 
 void stopAccepting()
 {
-    // Its connections and its socket file go with it: a later start that
-    // waits on one sees it closed and waits for the lock instead.
+    if (!server)
+        return;
+    // Later starts wait for the lock from now on; a connection made before
+    // goes with the server, and its start sees it closed and waits as well.
+    tell({});
     delete server;
 }
 

@@ -1,6 +1,7 @@
 # A second start while the browser runs: the first program owns the web
 # profile, a later start hands its command line to it and ends with 0, and the
 # running main window opens the first argument in a new tab and comes to the front.
+import hashlib
 import os
 import shutil
 import signal
@@ -21,6 +22,12 @@ NO_ANSWER = "Morvane简洁浏览器已在运行，但没有响应。"
 def run(display, *command):
     return subprocess.run([*map(str, command)], env=dict(os.environ, DISPLAY=display),
                           capture_output=True, text=True, timeout=30)
+
+
+def runtime_place(program):
+    """Where the owner listens when its profile's folder takes no socket."""
+    key = hashlib.sha256(str(program.data / "morvane").encode()).hexdigest()[:32]
+    return program.root / "runtime" / f"morvane-{key}"
 
 
 def files_of(folder):
@@ -198,9 +205,7 @@ class SecondStartTest(DesktopTest):
         self.addCleanup(lambda: program.process.poll() is None and os.kill(program.process.pid, signal.SIGCONT))
         files = files_of(program.data)
         later = self.later_start(program, self.server.url("/second.html"))
-        box = self.expect(wait_until(lambda: run(program.display, "xdotool", "search", "--onlyvisible", "--pid",
-                                                 later.pid).stdout.split(), 60), "no message box showed")
-        window = int(box[0])
+        window = self.wait_for_message_box(program, later)
         program.screenshot(window, Path(self.bin_dir).parent / "e2e-owner-does-not-answer.png")
         run(program.display, "xdotool", "windowactivate", "--sync", window, "key", "Return")
         code = self.exit_code(later)
@@ -211,6 +216,36 @@ class SecondStartTest(DesktopTest):
         later = self.later_start(program, self.server.url("/second.html"))
         self.assertEqual(self.exit_code(later), 0, self.seen())
         user.wait_caption("第二页" + CAPTION_SUFFIX)
+
+    def wait_for_message_box(self, program, later):
+        """The later start's one window, once it shows; Return closes it."""
+        box = self.expect(wait_until(lambda: run(program.display, "xdotool", "search", "--onlyvisible", "--pid",
+                                                 later.pid).stdout.split(), 60), "no message box showed")
+        return int(box[0])
+
+    def test_where_no_socket_can_be_made_the_later_start_is_told(self):
+        program = self.program(self.server.url("/index.html"))
+        # Folders where the sockets would go: the first is taken, the other used.
+        (program.data / "morvane" / "owner.socket" / "in-the-way").mkdir(parents=True)
+        user = self.user(program.start())
+        user.wait_caption("主页" + CAPTION_SUFFIX)
+        lock = program.data / "morvane" / "owner.lock"
+        self.expect(wait_until(lambda: lock.read_text() == str(runtime_place(program)), 30),
+                    f"the owner does not listen in the runtime folder: {lock.read_text()!r}")
+        later = self.later_start(program, self.server.url("/second.html"))
+        self.assertEqual(self.exit_code(later), 0, self.seen())
+        user.wait_caption("第二页" + CAPTION_SUFFIX)
+        program.close_window(user.window)
+        self.assertEqual(program.wait_exit(), 0, self.seen())
+        # Both taken: the owner runs on, and a later start says it gets no answer.
+        (runtime_place(program) / "in-the-way").mkdir(parents=True)
+        user = self.user(program.start())
+        user.wait_caption("主页" + CAPTION_SUFFIX)
+        later = self.later_start(program, self.server.url("/second.html"))
+        window = self.wait_for_message_box(program, later)
+        run(program.display, "xdotool", "windowactivate", "--sync", window, "key", "Return")
+        self.assertNotIn(self.exit_code(later), (0, None), self.seen())
+        self.assertEqual(user.caption(), "主页" + CAPTION_SUFFIX)
 
 
 if __name__ == "__main__":
