@@ -338,3 +338,99 @@ bool TabStrip::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+namespace {
+
+// The elements of the controls whose properties are more than their widget's
+// place and visibility.
+class ComboElement : public Element {
+public:
+    using Element::Element;
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    int number(Property property) const override
+    {
+        return property == Property::ListIndex ? box()->currentIndex() : Element::number(property);
+    }
+    void setNumber(Property property, int value) override
+    {
+        if (property == Property::ListIndex)
+            box()->setCurrentIndex(value);
+        else
+            Element::setNumber(property, value);
+    }
+    QString text(Property property) const override
+    {
+        return property == Property::Text ? box()->currentText() : QString();
+    }
+    void setText(Property property, const QString& text) override
+    {
+        // The same text again would only repaint the box and move its cursor.
+        // The program writes the box as pages load, and its repaint waits
+        // for the window's next paint as the other displays' do.
+        if (property == Property::Text && box()->currentText() != text)
+            next_paint::change(box(), [&] { box()->setEditText(text); });
+    }
+};
+
+class TabStripElement : public Element {
+public:
+    using Element::Element;
+    TabStrip* strip() const { return static_cast<TabStrip*>(widget()); }
+    int number(Property property) const override
+    {
+        return property == Property::CurrentTab ? strip()->tabBar()->currentIndex() : Element::number(property);
+    }
+    void setNumber(Property property, int value) override
+    {
+        if (property == Property::CurrentTab)
+            strip()->setCurrentQuietly(value);
+        else
+            Element::setNumber(property, value);
+    }
+    // Browsers sit in the whole strip, their tops measured from its top edge.
+    int clientWidth() const override { return strip()->width(); }
+    int clientHeight() const override { return strip()->height(); }
+};
+
+class ProgressElement : public Element {
+public:
+    using Element::Element;
+    ProgressBar* bar() const { return static_cast<ProgressBar*>(widget()); }
+    int number(Property property) const override
+    {
+        return property == Property::ProgressPosition ? bar()->position() : Element::number(property);
+    }
+    void setNumber(Property property, int value) override
+    {
+        if (property == Property::ProgressPosition)
+            bar()->setPosition(value);
+        else
+            Element::setNumber(property, value);
+    }
+};
+
+}  // namespace
+
+QWidget* makeControl(const ControlDef& def, QWidget* parent)
+{
+    switch (def.kind) {
+    case ControlKind::ProgressBar: return new ProgressBar(fromText(def.image), parent);
+    case ControlKind::Toolbar: return new Toolbar(def.id, def.buttons, parent);
+    case ControlKind::StatusBar: return new StatusBar(def.panes, parent);
+    case ControlKind::ComboBox: return new ComboBox(def.id, parent);
+    case ControlKind::SuperButton: return new SuperButton(def.id, parent);
+    case ControlKind::TabStrip: return new TabStrip(def.id, parent);
+    case ControlKind::PictureBox: return new PictureBox(fromText(def.image), parent);
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<Element> makeControlElement(const ControlDef& def, QWidget* widget)
+{
+    switch (def.kind) {
+    case ControlKind::ComboBox: return std::make_unique<ComboElement>(def.id, def.id, widget);
+    case ControlKind::TabStrip: return std::make_unique<TabStripElement>(def.id, def.id, widget);
+    case ControlKind::ProgressBar: return std::make_unique<ProgressElement>(def.id, def.id, widget);
+    default: return std::make_unique<Element>(def.id, def.id, widget);
+    }
+}

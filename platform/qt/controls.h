@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "platform/qt/elements.h"
@@ -132,3 +133,9 @@ private:
     QTabBar* tabBar_;
     bool quiet_ = false;
 };
+
+// The widget and the element of a standard control, as the window definitions
+// make them: the address box, go button, progress bar, toolbar, status bar,
+// picture box and tab strip.
+QWidget* makeControl(const ControlDef& def, QWidget* parent);
+std::unique_ptr<Element> makeControlElement(const ControlDef& def, QWidget* widget);

@@ -1,4 +1,4 @@
-// Top-level window with its menu bar and client area.
+// Top-level window with its menu bar and client area, and its element.
 #include "platform/qt/frame.h"
 
 #include <QCloseEvent>
@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/qt/next_paint.h"
+#include "platform/qt/startup_probe.h"
 
 namespace {
 
@@ -150,3 +151,46 @@ void Frame::closeEvent(QCloseEvent* event)
     if (onClosed)
         onClosed();
 }
+
+int WindowElement::number(Property property) const
+{
+    switch (property) {
+    case Property::Width: return frame_->outerSize().width();
+    case Property::Height: return frame_->outerSize().height();
+    case Property::Left: return frame_->frameGeometry().x();
+    case Property::Top: return frame_->frameGeometry().y();
+    case Property::Visible: return frame_->isVisible() ? 1 : 0;
+    case Property::WindowProperty18: return property18_;
+    default: return 0;
+    }
+}
+
+void WindowElement::setNumber(Property property, int value)
+{
+    switch (property) {
+    case Property::Width: frame_->setOuterSize({value, frame_->outerSize().height()}); break;
+    case Property::Height: frame_->setOuterSize({frame_->outerSize().width(), value}); break;
+    case Property::Visible:
+        frame_->setVisible(value != 0);
+        startup_probe::mark("window-shown");
+        break;
+    // Kept only: on this desktop the window's border style is the window manager's.
+    case Property::WindowProperty18: property18_ = value; break;
+    default: Element::setNumber(property, value);
+    }
+}
+
+QString WindowElement::text(Property property) const
+{
+    return property == Property::Caption ? frame_->windowTitle() : QString();
+}
+
+void WindowElement::setText(Property property, const QString& text)
+{
+    if (property == Property::Caption)
+        frame_->setWindowTitle(text);
+}
+
+int WindowElement::clientWidth() const { return frame_->clientArea()->width(); }
+
+int WindowElement::clientHeight() const { return frame_->clientArea()->height(); }

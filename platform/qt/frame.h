@@ -1,11 +1,14 @@
 // A top-level window: a menu bar over a client area in which the controls sit
-// at their pixel positions.
+// at their pixel positions; and its element, which the program reads and writes.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "platform/qt/elements.h"
 
 class QMenuBar;
 
@@ -60,4 +63,37 @@ private:
     ClientArea* clientArea_;
     std::optional<QSize> wantedOuterSize_;
     bool sizeLocked_ = false;
+};
+
+// A window's element: its frame's place, size, caption and visibility as the
+// program reads and writes them.
+class WindowElement : public Element {
+public:
+    WindowElement(ElementId id, Frame* frame) : Element(id, id, frame), frame_(frame) {}
+    ~WindowElement() override { delete frame_; }
+
+    Frame* frame() const { return frame_; }
+    // Hands the frame over to be deleted later: a window may be closed from
+    // the click handler of one of its own buttons, still on the stack.
+    Frame* releaseFrame()
+    {
+        Frame* frame = frame_;
+        frame_ = nullptr;
+        return frame;
+    }
+    // Set while the window's Closing event runs, so that closing it again
+    // from there does nothing.
+    bool closing = false;
+
+    int number(Property property) const override;
+    void setNumber(Property property, int value) override;
+    QString text(Property property) const override;
+    void setText(Property property, const QString& text) override;
+    int clientWidth() const override;
+    int clientHeight() const override;
+
+private:
+    // A dialog's frame is a child of its owner's and may go with it.
+    QPointer<Frame> frame_;
+    int property18_ = 0;
 };
