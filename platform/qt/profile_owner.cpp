@@ -177,8 +177,9 @@ void readHandOver(QLocalSocket* socket, HandOverHandler handler)
     }
     socket->write(&kTaken, 1);
     socket->disconnectFromServer();
-    // From the event loop, so that the handler runs with this connection done.
-    QTimer::singleShot(0, qApp, [handler, folder, list] { deliver(handler, folder, list); });
+    // From the event loop, so that the handler runs with this connection done;
+    // not once the program has begun to end and the server has gone.
+    QTimer::singleShot(0, server.data(), [handler, folder, list] { deliver(handler, folder, list); });
 }
 
 // A server listening at the first place that takes one; nullptr when none does.
