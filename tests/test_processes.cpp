@@ -176,6 +176,9 @@ public:
     void answer(const QByteArray& path, const QByteArray& response) { responses_[path] = response; }
     // After the headers, sends one byte of body at a time, slowly.
     void trickle(const QByteArray& path) { trickled_ = path; }
+    // After the headers, sends a body without end as fast as it is taken:
+    // "0123456789" over and over.
+    void stream(const QByteArray& path) { streamed_ = path; }
     std::string url(const char* path) const
     {
         return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
@@ -197,6 +200,8 @@ private:
             pending.remove(0, end + 4);
             if (path == trickled_)
                 startTrickle(socket);
+            else if (path == streamed_)
+                startStream(socket);
             else if (responses_.contains(path))
                 socket->write(responses_.value(path));
         }
@@ -209,10 +214,23 @@ private:
         timer->start(200);
     }
 
+    void startStream(QTcpSocket* socket)
+    {
+        // Without a length the body lasts until the connection closes.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
+        const QByteArray chunk = QByteArray("0123456789").repeated(6554);
+        const auto more = [socket, chunk] {
+            while (socket->bytesToWrite() < 4 * chunk.size())
+                socket->write(chunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
     QTcpServer server_;
     QHash<QByteArray, QByteArray> responses_;
     QHash<QTcpSocket*, QByteArray> pending_;
-    QByteArray trickled_;
+    QByteArray trickled_, streamed_;
 };
 
 QByteArray httpResponse(const QByteArray& status, const QByteArray& body, const QByteArray& headers = {})
@@ -239,6 +257,16 @@ protected:
     CannedServer server;
 };
 
+// The whole answer, with how the download ended.
+void expectDownload(const std::string& address, DownloadEnd end, const QByteArray& bytes)
+{
+    SCOPED_TRACE(address);
+    const Download download = DownloadUrl(address);
+    EXPECT_EQ(download.end, end);
+    EXPECT_EQ(download.bytes.size(), std::size_t(bytes.size()));
+    EXPECT_TRUE(download.bytes == bytesOf(bytes)) << "the bytes differ";
+}
+
 TEST_F(DownloadTest, GivesTheBytesOfAnyCompleteAnswer)
 {
     const QByteArray binary("<p>\0\xff\xfe\r\n\xe4\xb8\xad</p>", 15);
@@ -247,30 +275,47 @@ TEST_F(DownloadTest, GivesTheBytesOfAnyCompleteAnswer)
     server.answer("/broken", httpResponse("500 Internal Server Error", "it broke"));
     server.answer("/moved", httpResponse("302 Found", "", "Location: /page\r\n"));
     server.answer("/empty", httpResponse("200 OK", ""));
-    EXPECT_EQ(DownloadUrl(server.url("/page")), bytesOf(binary));
-    EXPECT_EQ(DownloadUrl(server.url("/missing")), bytesOf("no such page"));
-    EXPECT_EQ(DownloadUrl(server.url("/broken")), bytesOf("it broke"));
-    EXPECT_EQ(DownloadUrl(server.url("/moved")), bytesOf(binary));
-    EXPECT_EQ(DownloadUrl(server.url("/empty")), Bytes());
+    expectDownload(server.url("/page"), DownloadEnd::Complete, binary);
+    expectDownload(server.url("/missing"), DownloadEnd::Complete, "no such page");
+    expectDownload(server.url("/broken"), DownloadEnd::Complete, "it broke");
+    expectDownload(server.url("/moved"), DownloadEnd::Complete, binary);
+    expectDownload(server.url("/empty"), DownloadEnd::Complete, "");
+}
+
+TEST_F(DownloadTest, StopsAtTheSizeLimitWithTheFirstBytes)
+{
+    const qsizetype limit = qsizetype(kDownloadLimit);
+    const QByteArray larger = QByteArray("<p>abcdefghij\r\n").repeated(limit / 15 + 1) + "tail";
+    server.answer("/exact", httpResponse("200 OK", larger.left(limit)));
+    server.answer("/larger", httpResponse("200 OK", larger.left(limit + 1)));
+    server.stream("/endless");
+    qputenv("MORVANE_DOWNLOAD_TIMEOUT_MS", "60000");
+    expectDownload(server.url("/exact"), DownloadEnd::Complete, larger.left(limit));
+    expectDownload(server.url("/larger"), DownloadEnd::SizeLimit, larger.left(limit));
+    expectDownload(server.url("/endless"), DownloadEnd::SizeLimit,
+                   QByteArray("0123456789").repeated(limit / 10 + 1).left(limit));
+}
+
+TEST_F(DownloadTest, TimeOutKeepsWhatCameBefore)
+{
+    server.trickle("/slow");
+    const Download slow = DownloadUrl(server.url("/slow"));
+    EXPECT_EQ(slow.end, DownloadEnd::TimedOut) << "the whole fetch is bounded";
+    EXPECT_FALSE(slow.bytes.empty());
+    EXPECT_EQ(slow.bytes, Bytes(slow.bytes.size(), 'x'));
+    expectDownload(server.url("/silent"), DownloadEnd::TimedOut, "");
 }
 
 TEST_F(DownloadTest, GivesNothingWithoutACompleteAnswer)
 {
-    server.answer("/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b");
     server.answer("/loop", httpResponse("302 Found", "", "Location: /loop\r\n"));
-    server.trickle("/slow");
-    EXPECT_EQ(DownloadUrl(server.url("/silent")), std::nullopt) << "the server never answers";
-    EXPECT_EQ(DownloadUrl(server.url("/slow")), std::nullopt) << "the whole fetch is bounded";
-    EXPECT_EQ(DownloadUrl(server.url("/loop")), std::nullopt);
-}
+    expectDownload(server.url("/loop"), DownloadEnd::Failed, "");
 
-TEST_F(DownloadTest, GivesNothingWhenTheConnectionIsCutOrRefused)
-{
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
     closed.close();
-    EXPECT_EQ(DownloadUrl(refused), std::nullopt);
+    expectDownload(refused, DownloadEnd::Failed, "");
 
     QTcpServer hangingUp;
     ASSERT_TRUE(hangingUp.listen(QHostAddress::LocalHost));
@@ -279,7 +324,7 @@ TEST_F(DownloadTest, GivesNothingWhenTheConnectionIsCutOrRefused)
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b");
         socket->disconnectFromHost();
     });
-    EXPECT_EQ(DownloadUrl("http://127.0.0.1:" + std::to_string(hangingUp.serverPort()) + "/"), std::nullopt);
+    expectDownload("http://127.0.0.1:" + std::to_string(hangingUp.serverPort()) + "/", DownloadEnd::Failed, "");
 }
 
 TEST_F(DownloadTest, ReadsLocalFiles)
@@ -287,20 +332,18 @@ TEST_F(DownloadTest, ReadsLocalFiles)
     const QByteArray content = QByteArray("line one\r\n\xd6\xd0") + '\0' + "end";
     const QString file = writeFile(folder() + "/page source.html", content);
     const QString driveFile = writeFile(paths::localPath("c:\\qvtemp.txt"), "drive c");
-    EXPECT_EQ(DownloadUrl(QUrl::fromLocalFile(file).toString().toStdString()), bytesOf(content));
-    EXPECT_EQ(DownloadUrl(file.toStdString()), bytesOf(content));
-    EXPECT_EQ(DownloadUrl("c:\\qvtemp.txt"), bytesOf("drive c"));
-    EXPECT_EQ(DownloadUrl("file://" + folder().toStdString() + "/absent.html"), std::nullopt);
-    EXPECT_EQ(DownloadUrl(folder().toStdString()), std::nullopt) << "a folder is no file";
+    expectDownload(QUrl::fromLocalFile(file).toString().toStdString(), DownloadEnd::Complete, content);
+    expectDownload(file.toStdString(), DownloadEnd::Complete, content);
+    expectDownload("c:\\qvtemp.txt", DownloadEnd::Complete, "drive c");
+    expectDownload("file://" + folder().toStdString() + "/absent.html", DownloadEnd::Failed, "");
+    expectDownload(folder().toStdString(), DownloadEnd::Failed, "");  // a folder is no file
 }
 
 TEST_F(DownloadTest, GivesNothingForAddressesWithoutContent)
 {
     for (const char* address :
-         {"", "  ", "about:blank", "ABOUT:BLANK", "ftp://127.0.0.1/x", "mailto:a@b.c", "no address"}) {
-        SCOPED_TRACE(address);
-        EXPECT_EQ(DownloadUrl(address), std::nullopt);
-    }
+         {"", "  ", "about:blank", "ABOUT:BLANK", "ftp://127.0.0.1/x", "mailto:a@b.c", "no address"})
+        expectDownload(address, DownloadEnd::Failed, "");
 }
 
 // --- The text viewer's decoding ---------------------------------------------

@@ -1,5 +1,6 @@
 // View source on the real engine: the current page's own address is fetched
-// again into c:\qvtemp.txt and the text viewer is started on that file.
+// again into c:\qvtemp.txt and the text viewer is started on that file; a
+// message says so first when nothing came.
 #include <QComboBox>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -8,7 +9,10 @@
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
+#include "platform/network.h"
 #include "platform/qt/elements.h"
+#include "platform/testing.h"
+#include "platform/windows.h"
 #include "support/files.h"
 #include "support/local_server.h"
 #include "support/test_support.h"
@@ -32,6 +36,10 @@ protected:
         WebWindowTest::SetUp();
         server_.addPage(QStringLiteral("/page.html"), kPage);
         server_.addPage(QStringLiteral("/other.html"), kOtherPage);
+        testing_hooks::setMessageBoxResponder([this](const std::string& text, int, const std::string& title) {
+            messages_.push_back(title + "|" + text);
+            return kAnswerOk;
+        });
         startProgram();
     }
     void TearDown() override
@@ -78,7 +86,11 @@ protected:
     QByteArray viewerSaw() const { return readFile(programDir() + QStringLiteral("/morvane-notepad.seen")); }
 
     LocalServer server_;
+    // Each message box shown, as its title, "|" and its text.
+    std::vector<std::string> messages_;
 };
+
+const std::vector<std::string> kNothingCame = {"|没有取得网页源文件。"};
 
 }  // namespace
 
@@ -96,6 +108,7 @@ TEST_F(ViewSource, FetchesThePagesOwnAddressNotTheAddressBox)
     ASSERT_TRUE(waitForViewerStarts(1));
     EXPECT_EQ(viewerStarts(), QStringList{tempFile()});
     EXPECT_EQ(viewerSaw(), kPage);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(ViewSource, EachTimeOverwritesTheFileAndStartsAViewer)
@@ -127,8 +140,22 @@ TEST_F(ViewSource, SilentServerGivesAnEmptyFileAfterTheTimeOut)
     EXPECT_EQ(server_.count(QStringLiteral("/page.html")), fetchesBefore + 1);
     EXPECT_TRUE(QFileInfo(tempFile()).isFile());
     EXPECT_EQ(readFile(tempFile()), QByteArray());
+    EXPECT_EQ(messages_, kNothingCame);
     ASSERT_TRUE(waitForViewerStarts(1));
     EXPECT_EQ(viewerStarts(), QStringList{tempFile()});
+}
+
+TEST_F(ViewSource, APageLargerThanTheLimitGivesItsFirstBytesAndSaysSo)
+{
+    addViewer();
+    ASSERT_TRUE(openTestPage());
+    const QByteArray larger = kPage.repeated(qsizetype(kDownloadLimit) / kPage.size() + 2);
+    server_.addPage(QStringLiteral("/page.html"), larger);
+
+    OnMenuViewSource();
+    EXPECT_TRUE(readFile(tempFile()) == larger.left(qsizetype(kDownloadLimit)));
+    EXPECT_EQ(messages_, std::vector<std::string>{"|网页源文件超过 32 MB，只取得了前 32 MB。"});
+    ASSERT_TRUE(waitForViewerStarts(1));
 }
 
 TEST_F(ViewSource, BlankPageGivesAnEmptyFile)
@@ -140,6 +167,7 @@ TEST_F(ViewSource, BlankPageGivesAnEmptyFile)
 
     OnMenuViewSource();
     EXPECT_EQ(readFile(tempFile()), QByteArray());
+    EXPECT_EQ(messages_, kNothingCame);
     ASSERT_TRUE(waitForViewerStarts(1));
 }
 

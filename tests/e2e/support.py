@@ -50,7 +50,9 @@ def page(title, body="", head=""):
 
 class LocalServer:
     """Serves path -> bytes on 127.0.0.1 and logs what was asked for. A held path
-    never answers: its request waits until the server closes."""
+    never answers: its request waits until the server closes. In place of bytes
+    a page may be a function that gives the body's pieces: they are sent without
+    a length, for as long as the client takes them."""
 
     def __init__(self, pages, held=(), extra_headers=()):
         self.pages = dict(pages)
@@ -109,6 +111,9 @@ class LocalServer:
                 if body is None:
                     self.send_error(404)
                     return
+                if callable(body):
+                    self.stream(body())
+                    return
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
@@ -118,6 +123,15 @@ class LocalServer:
                 self.wfile.write(body)
                 self.wfile.flush()
                 server._record(path, served=True)
+
+            def stream(self, pieces):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Connection", "close")
+                self.end_headers()
+                with contextlib.suppress(OSError):  # the client hung up
+                    for piece in pieces:
+                        self.wfile.write(piece)
 
             def log_message(self, *args):
                 pass
