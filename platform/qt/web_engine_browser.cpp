@@ -19,6 +19,7 @@
 #include "platform/qt/print_commands.h"
 #include "platform/qt/renderer_watch.h"
 #include "platform/qt/startup_probe.h"
+#include "platform/qt/web_page.h"
 #include "platform/qt/web_profile.h"
 #include "platform/registry.h"
 
@@ -104,7 +105,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : BrowserEngine(nullptr), vi
         }
     }
     if (!page)
-        page = new QWebEnginePage(web_profile::profile());
+        page = new WebPage(web_profile::profile());
     page->setParent(view_);
     view_->setPage(page);
     startup_probe::watchFirstPage(page);
@@ -141,7 +142,7 @@ void WebEngineBrowser::prepareFirstPage()
 {
     if (preparedPage)
         return;
-    preparedPage = new QWebEnginePage(web_profile::profile(), QCoreApplication::instance());
+    preparedPage = new WebPage(web_profile::profile(), QCoreApplication::instance());
     startup_probe::watchFirstPage(preparedPage);
     const QUrl home = addressFromText(fromText(ReadRegistryText(kCurrentUser, kStartPageValue).value_or("")));
     new Preload(preparedPage, home);
