@@ -1,6 +1,6 @@
 // The favourites tree's pop-up commands: edit and delete the selected item.
-// An item is found again by its text alone; level 3 is a favourite, any
-// other level a directory.
+// An item is found again by its text alone; an item of the favourite level is
+// a favourite, any other a directory.
 #include <string>
 
 #include "app/globals.h"
@@ -15,8 +15,6 @@
 #include "resources/rename_directory_dialog.h"
 
 namespace {
-
-constexpr int kFavouriteLevel = 3;
 
 // The first favourite of the selected item's name goes. False when the
 // favourites cannot be read: nothing changed, and the tree stays.

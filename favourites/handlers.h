@@ -17,6 +17,8 @@ bool MatchDirectoryNameToEditKey();
 bool MatchDirectoryToEditKey();
 
 // The favourites window and its tree.
+// The levels of the tree's items, as TreeItemLevel gives them.
+enum : int { kRootLevel = 1, kDirectoryLevel = 2, kFavouriteLevel = 3 };
 // False when the store could not be read: the tree is then left empty.
 bool RebuildFavouritesTree();
 void OnFavouritesWindowCreated();

@@ -260,10 +260,10 @@ void OnFavouritesTreeSelectionChanged()
     selectedItemLevel = TreeItemLevel(树型框1, ReadNumber(树型框1, Property::SelectedItem));
 }
 
-// Level 2 is a directory, level 3 a favourite; other levels have no commands.
+// Directories and favourites have commands; items of other levels have none.
 void OnFavouritesTreeRightClick()
 {
-    if ((selectedItemLevel != 3 && selectedItemLevel != 2) || !AnItemIsSelected())
+    if ((selectedItemLevel != kFavouriteLevel && selectedItemLevel != kDirectoryLevel) || !AnItemIsSelected())
         return;
     contextItemLevel = selectedItemLevel;
     PopupMenu(FavouritesWindow, ItemContextMenu);
@@ -274,7 +274,7 @@ void OnFavouritesTreeRightClick()
 // that cannot be read opens none.
 void OnFavouritesTreeDoubleClick()
 {
-    if (selectedItemLevel != 3 || !AnItemIsSelected())
+    if (selectedItemLevel != kFavouriteLevel || !AnItemIsSelected())
         return;
     std::string address;
     if (VisitSelectedFavourite(address))
