@@ -127,7 +127,8 @@ TEST_F(PageCommands, OpenPageDialogWritesDatesInChineseInColumnsThatFit)
         };
         pageRow = row(QStringLiteral("页面.html"));
         folderRow = row(QStringLiteral("子目录"));
-        if ((pageRow.value(3).isEmpty() || folderRow.isEmpty()) && waited.elapsed() < 10000)
+        const bool late = waited.elapsed() >= 10000;
+        if ((pageRow.value(3).isEmpty() || folderRow.isEmpty()) && !late)
             return;
         problem.clear();
         int widths = 0;
@@ -140,6 +141,10 @@ TEST_F(PageCommands, OpenPageDialogWritesDatesInChineseInColumnsThatFit)
         }
         if (widths > view->viewport()->width())
             problem += QStringLiteral(" the columns run past the view's right edge;");
+        // The header lays its sections out after the rows arrive, a moment
+        // later on a busy machine: only a layout that never fits is a fault.
+        if (!problem.isEmpty() && !late)
+            return;
         dialog->reject();
     });
     poll.start(20);
