@@ -32,9 +32,11 @@ def outer_size(display, window):
 def size_limits(display, window):
     """The smallest and largest client sizes that the window asks the window manager for."""
     hints = run(display, "xprop", "-id", window, "WM_NORMAL_HINTS").stdout
-    found = lambda kind: tuple(map(int, re.search(kind + r" size: (\d+) by (\d+)", hints).groups())) \
-        if re.search(kind + r" size", hints) else None
-    return found("minimum"), found("maximum")
+
+    def size(kind):
+        found = re.search(kind + r" size: (\d+) by (\d+)", hints)
+        return (int(found[1]), int(found[2])) if found else None
+    return size("minimum"), size("maximum")
 
 
 # How each window is opened; each gives the windows it opened, the one to
@@ -120,8 +122,9 @@ class WindowTest(DesktopTest):
                     self.expect(wait_until(lambda: each not in program.windows(), 30), f"{name} stayed open")
                 self.assertEqual(measured, size, self.seen())
                 if fixed:
-                    self.assertEqual(limits[0], limits[1], f"{name} can be resized")
+                    self.assertTrue(limits[0] and limits[0] == limits[1], f"{name} can be resized: {limits}")
                     self.assertFalse(grown, f"{name} grew when asked to")
+
 
 if __name__ == "__main__":
     main()
