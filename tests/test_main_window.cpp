@@ -206,8 +206,9 @@ TEST_F(MainWindowDefinition, ChineseInTheSongFontAndLettersAndDigitsThatDiffer)
         EXPECT_EQ(families[1], families[0]) << name;
         EXPECT_FALSE(families[3].startsWith(QStringLiteral("AR PL UMing"))) << name << " draws l in the Song font";
     }
-    // l, 1, I, 0 and O are five shapes: any two differ by several pixels of
-    // ink, where the Song font's own letters differ by two or three at most.
+    // l, 1, I, 0 and O are five shapes: any two differ by eight pixels of ink
+    // or more. In the Song font's own letters l, 1 and I differ by under three,
+    // 0 and O by six; in the clear face the closest pair, l and I, by eleven.
     const QString characters = QStringLiteral("l1I0O");
     const QFont font = control("地址")->font();
     for (int i = 0; i < characters.size(); ++i)
