@@ -13,6 +13,7 @@
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
+#include "favourites/handlers.h"
 #include "platform/application.h"
 #include "platform/profile_owner.h"
 #include "platform/windows.h"
@@ -43,6 +44,9 @@ void HandOverToRunningProgram()
     HandOverToRunningProgram();
     InitGlobals();
     RegisterExitRoutine(ReleaseGlobals);
+    // The last step of the start-up sequence reads the favourites: a large
+    // store is read on a worker while the engine starts and the window is built.
+    PrefetchPopularAddresses();
     LoadStartWindow(kMainWindowDefinition);
     AcceptHandOvers(OnCommandLineHandedOver);
     RunMessageLoop();

@@ -11,9 +11,11 @@ prints, for each case, the median, min and max of
 - start -> page loaded: from process start until the page's onload request;
 - window shown -> start-up done: the last step of the start-up sequence, which
   fills the address box's list from the favourites (start-up marks of
-  platform/qt/startup_probe.h).
+  platform/qt/startup_probe.h);
+and the ratio of the medians of start -> page loaded, with its 95 % interval.
 """
 import argparse
+import random
 import shutil
 import sqlite3
 import statistics
@@ -42,6 +44,18 @@ class Subject(Program):
                 phase, _, nanoseconds = line.split(": ", 1)[1].partition(" ")
                 found.setdefault(phase, int(nanoseconds) / 1e9)
         return found
+
+
+def ratio_interval(ours, base, resamples=4000, seed=1):
+    """The 95 % interval of the ratio of medians, by drawing whole rounds again
+    at random (a round's two runs stay together), as compare.py does."""
+    generator = random.Random(seed)
+    ratios = []
+    for _ in range(resamples):
+        picked = [generator.randrange(len(ours)) for _ in ours]
+        ratios.append(statistics.median(ours[i] for i in picked) / statistics.median(base[i] for i in picked))
+    ratios.sort()
+    return ratios[int(0.025 * resamples)], ratios[int(0.975 * resamples) - 1]
 
 
 def make_favourites(path, count):
@@ -107,6 +121,12 @@ def main():
     for name, (loaded, last_step) in results.items():
         for what, values in (("start -> page loaded", loaded), ("window shown -> start-up done", last_step)):
             print(f"{name:>10} {what:32} {statistics.median(values):8.1f} {min(values):8.1f} {max(values):8.1f}")
+    empty, full = (results[name][0] for name in cases)
+    pairs = [a / b for a, b in zip(full, empty)]
+    low, high = ratio_interval(full, empty)
+    print(f"\nstart -> page loaded, {args.favourites} favourites / none: ratio of medians "
+          f"{statistics.median(full) / statistics.median(empty):.3f}, 95 % interval {low:.3f} to {high:.3f}; "
+          f"one round's pair: median {statistics.median(pairs):.3f}")
 
 
 if __name__ == "__main__":

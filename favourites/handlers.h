@@ -4,6 +4,8 @@
 
 // The store and the popular address list.
 void PopularAddressList();
+// Starts reading what PopularAddressList reads, while the window is built.
+void PrefetchPopularAddresses();
 
 // Search conditions over the current record of the open table.
 bool MatchHeatAboveTen();

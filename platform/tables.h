@@ -25,6 +25,7 @@ using Condition = bool (*)();
 // declares make one, so that a misspelt field does not compile.
 struct TableField {
     std::string_view name;
+    bool operator==(const TableField&) const = default;
 };
 
 // What a table file holds, as its owner declares it.
@@ -65,10 +66,16 @@ struct TablePart {
     std::vector<TableField> fields;
     TableField numberField;
     std::optional<double> numberAbove;
+    bool operator==(const TablePart&) const = default;
 };
 // Opens the part of the table as OpenTable opens the whole: RecordCount,
 // NextRecord and FindRecord then run over the records of the part.
 bool OpenTable(std::string_view path, const TableLayout& layout, const TablePart& part);
+// Starts reading the part of the table on a worker thread (creating a missing
+// file, as an open does), for the OpenTable of that part that comes next:
+// that open takes what was read if the file has not changed since, and reads
+// it afresh otherwise. The open that comes next is the only one it serves.
+void PrefetchTable(std::string_view path, const TableLayout& layout, const TablePart& part);
 // Commits every change made since the table was opened, as one whole, and
 // closes it. When the commit fails the user is told, and none of it is in the
 // file. Another instance waits a moment for a commit, never for an open.

@@ -30,7 +30,8 @@ void setThrowOnEnd(bool enabled);
 void setCommandLineArguments(std::vector<std::string> arguments);
 
 // Waits for what the platform started on worker threads while it started
-// (fontconfig, pictures); a test program calls it before it ends.
+// (fontconfig, pictures, a table read ahead); a test program calls it before
+// it ends.
 void finishBackgroundWork();
 
 // Forgets every window and element, so that the next test starts anew.

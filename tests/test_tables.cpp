@@ -379,6 +379,55 @@ TEST_F(TableTest, APartSelectedAsTheFileIsReadHoldsWhatTheSearchSelects)
     CloseTable(kFavouritesAlias);
 }
 
+// The part that start-up reads ahead on a worker serves the open that follows
+// only while the file is the one read and no commit has changed it since.
+TEST_F(TableTest, APartReadAheadServesTheOpenOnlyWhileTheFileIsAsItWasRead)
+{
+    const TablePart part{.fields = {field::网页名, field::热度}, .numberField = field::热度, .numberAbove = 10};
+    const auto hotNames = [&part] {
+        std::vector<std::string> names;
+        OpenTable(FavouritesTablePath(), kFavouritesLayout, part);
+        for (int i = 0, count = RecordCount(); i < count; ++i, NextRecord())
+            names.push_back(FieldText(ReadField(field::网页名)));
+        CloseTable(kFavouritesAlias);
+        return names;
+    };
+    const auto readAhead = [&part] {
+        PrefetchTable(FavouritesTablePath(), kFavouritesLayout, part);
+        testing_hooks::finishBackgroundWork();
+    };
+
+    // A missing file is created empty by the worker, as an open creates it.
+    readAhead();
+    EXPECT_TRUE(QFileInfo::exists(favouritesFile()));
+    EXPECT_TRUE(hotNames().empty());
+
+    add({kNews, kMail, kDocs});
+    readAhead();
+    EXPECT_EQ(hotNames(), (std::vector<std::string>{kMail.name, kDocs.name}));
+
+    // Another program commits after the read: the open reads the file again.
+    readAhead();
+    runSql(favouritesFile(), "UPDATE 收藏库 SET 热度 = 50 WHERE 网页名 = '新华网'");
+    EXPECT_EQ(hotNames(), (std::vector<std::string>{kNews.name, kMail.name, kDocs.name}));
+
+    // Another file takes its place, with as many commits behind it.
+    const QString other = file("other.edb");
+    ASSERT_TRUE(QFile::copy(favouritesFile(), other));
+    runSql(other, "UPDATE 收藏库 SET 热度 = 1 WHERE 网页名 = '网易邮箱'");
+    runSql(favouritesFile(), "UPDATE 收藏库 SET 网址 = 'http://news/' WHERE 网页名 = '新华网'");
+    readAhead();
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(favouritesFile()).constData()), 0);
+    EXPECT_EQ(hotNames(), (std::vector<std::string>{kNews.name, kDocs.name}));
+
+    // An open of anything else is not served, and the read ahead is gone after it.
+    readAhead();
+    EXPECT_EQ(stored().size(), 3u);
+    runSql(favouritesFile(), "UPDATE 收藏库 SET 热度 = 1 WHERE 网页名 = '新华网'");
+    EXPECT_EQ(hotNames(), std::vector<std::string>{kDocs.name});
+    EXPECT_TRUE(shown.empty());
+}
+
 // A part is written as the whole table is: only the fields written change.
 TEST_F(TableTest, WritesToAPartKeepTheFieldsItDidNotRead)
 {

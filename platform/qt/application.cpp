@@ -16,6 +16,7 @@
 #include "platform/qt/program_style.h"
 #include "platform/qt/song_font.h"
 #include "platform/qt/startup_probe.h"
+#include "platform/qt/table_file.h"
 #include "platform/qt/translations.h"
 #include "platform/testing.h"
 
@@ -112,4 +113,5 @@ void testing_hooks::finishBackgroundWork()
 {
     fontconfig_warmup::finish();
     images::finishRendering();
+    table_file::finishReadAhead();
 }

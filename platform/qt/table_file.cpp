@@ -3,8 +3,10 @@
 // commit is in the file whole or not at all, whenever the process dies.
 #include "platform/qt/table_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -442,6 +444,22 @@ Identity identityOf(const std::string& path)
     return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
+std::uint32_t commitCount(const std::string& path)
+{
+    // The header's first 100 bytes: the format versions at 18 and 19 (1 for
+    // a rollback journal, 2 for a write-ahead log), the count at 24, big-endian.
+    unsigned char header[100];
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    const ssize_t got = ::pread(file, header, sizeof header, 0);
+    ::close(file);
+    if (got != ssize_t(sizeof header) || header[18] != 1 || header[19] != 1)
+        return 0;
+    return std::uint32_t(header[24]) << 24 | std::uint32_t(header[25]) << 16 | std::uint32_t(header[26]) << 8 |
+           std::uint32_t(header[27]);
+}
+
 ReadResult read(const std::string& path, const Layout& layout, const TablePart* part)
 {
     ReadResult result;
@@ -460,6 +478,9 @@ ReadResult read(const std::string& path, const Layout& layout, const TablePart* 
         rc = inspectSchema(db.get(), "main", layout, schema);
     if (rc == SQLITE_OK && schema == Schema::Ready)
         rc = readRecords(db.get(), layout, path, part, result.records);
+    // Taken while the read transaction still keeps every commit out.
+    if (rc == SQLITE_OK)
+        result.commits = commitCount(path);
     if (rc == SQLITE_OK)
         rc = db.exec("COMMIT");
     if (rc != SQLITE_OK) {

@@ -81,6 +81,9 @@ struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
     Records records;  // only when Ok
     Identity identity;
+    // The file's count of commits when the records were read, where the file
+    // keeps one (see commitCount); 0 where it does not.
+    std::uint32_t commits = 0;
     std::string error;  // what went wrong, for the log
 };
 
@@ -120,6 +123,16 @@ bool commit(const std::vector<FileChanges>& files, std::string& error);
 
 // The identity of the file now at the path; zero when there is none.
 Identity identityOf(const std::string& path);
+
+// The count of commits that the file's header keeps, which every commit in
+// the rollback journal that these files use changes; 0 when the file has none
+// to read (missing, short, or a database that commits through a write-ahead
+// log, which leaves the count alone).
+std::uint32_t commitCount(const std::string& path);
+
+// Waits until the part of a table being read ahead (PrefetchTable), if any,
+// has been read; it stays there for the open it serves.
+void finishReadAhead();
 
 // How long an instance waits for another's commit before giving up: under a
 // second, so that a window waiting on a file another program holds does not

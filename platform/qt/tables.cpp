@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -47,6 +48,14 @@ struct OpenState {
     std::size_t selectionPosition = 0;
 };
 
+// A part of a table being read ahead on a worker thread (PrefetchTable).
+struct Prefetch {
+    std::string path;
+    const TableLayout* table = nullptr;
+    TablePart part;
+    std::future<table_file::ReadResult> result;
+};
+
 // The one open table, if any.
 std::optional<OpenState> openTable;
 
@@ -59,6 +68,8 @@ struct Action {
     std::vector<OpenState> held;
 };
 Action action;
+// The part read ahead for the next open, if any.
+std::optional<Prefetch> prefetch;
 // Damaged files that could not be set aside and of which the user was told.
 std::set<std::string> reportedDamage;
 
@@ -248,6 +259,36 @@ std::optional<OpenState> takeHeld(const std::string& path)
     return std::nullopt;
 }
 
+// Runs on the worker thread: nothing here may tell the user anything. A
+// damaged file is left to the open, which sets it aside and says so.
+table_file::ReadResult readAhead(const std::string& path, const table_file::Layout& layout, const TablePart& part)
+{
+    table_file::ReadResult result = table_file::read(path, layout, &part);
+    if (result.status == table_file::ReadStatus::Missing || result.status == table_file::ReadStatus::Fresh) {
+        createEmpty(path, layout);
+        result = table_file::read(path, layout, &part);
+    }
+    return result;
+}
+
+// What the worker read for this open, while the file is still as it was read:
+// the same file, with no commit since.
+std::optional<table_file::ReadResult> takeReadAhead(const std::string& path, const TableLayout& layout,
+                                                    const TablePart* part)
+{
+    if (!prefetch)
+        return std::nullopt;
+    Prefetch taken = std::move(*prefetch);
+    prefetch.reset();
+    if (taken.path != path || taken.table != &layout || !part || taken.part != *part)
+        return std::nullopt;
+    table_file::ReadResult result = taken.result.get();
+    if (result.status != table_file::ReadStatus::Ok || result.commits == 0 ||
+        table_file::identityOf(path) != result.identity || table_file::commitCount(path) != result.commits)
+        return std::nullopt;
+    return result;
+}
+
 bool openTableOrPart(std::string_view path, const TableLayout& layout, const TablePart* part,
                      const TableRecovery* recovery)
 {
@@ -267,7 +308,8 @@ bool openTableOrPart(std::string_view path, const TableLayout& layout, const Tab
     state.table = &layout;
     state.layout = fileLayout(layout);
     state.path = localPath;
-    table_file::ReadResult result = readOrStartAfresh(state.path, state, part, recovery);
+    std::optional<table_file::ReadResult> early = takeReadAhead(state.path, layout, part);
+    table_file::ReadResult result = early ? std::move(*early) : readOrStartAfresh(state.path, state, part, recovery);
     if (result.status == table_file::ReadStatus::Unavailable)
         qWarning() << "Table file" << fromText(state.path) << "cannot be read now:" << fromText(result.error);
     state.identity = result.identity;
@@ -297,6 +339,13 @@ bool OpenTable(std::string_view path, const TableLayout& layout, const TableReco
 bool OpenTable(std::string_view path, const TableLayout& layout, const TablePart& part)
 {
     return openTableOrPart(path, layout, &part, nullptr);
+}
+
+void PrefetchTable(std::string_view path, const TableLayout& layout, const TablePart& part)
+{
+    Prefetch next{QFile::encodeName(paths::localPath(path)).toStdString(), &layout, part, {}};
+    next.result = std::async(std::launch::async, readAhead, next.path, fileLayout(layout), part);
+    prefetch = std::move(next);
 }
 
 void CloseTable(std::string_view alias)
@@ -461,4 +510,10 @@ double FieldNumber(const FieldValue& value)
     if (!std::holds_alternative<std::monostate>(value))
         qWarning() << "A table field read as a number holds no number; it counts as 0";
     return 0;
+}
+
+void table_file::finishReadAhead()
+{
+    if (prefetch && prefetch->result.valid())
+        prefetch->result.wait();
 }
