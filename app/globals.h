@@ -18,7 +18,10 @@ extern std::string pendingPageTitle;
 extern std::string pendingPageAddress;
 // The name of the favourite or directory being edited; empty while adding.
 extern std::string editKey;
-// The directory names offered by the favourite dialog.
+// The directory names offered by the favourite dialog, each between bars
+// ("|新闻||体育|"); written as the dialog fills its list, and read by nothing.
+// Whether a new name is taken is decided on the names one by one
+// (favourite_dialog.cpp), since a name may itself hold a bar.
 extern std::string knownDirectoryList;
 // Tree levels of the favourites window's pop-up item and selection.
 extern int contextItemLevel;
