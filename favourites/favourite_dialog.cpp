@@ -35,6 +35,12 @@ constexpr std::string_view kDirectoryGone = "所选的目录已不存在（可�
 // bar that separates them there, so whether a name is taken is decided here.
 std::vector<std::string> knownDirectoryNames;
 
+// In edit mode, the texts that the directory list and the two boxes showed
+// when the dialog opened. A box shows stored bytes that are not UTF-8 as
+// other characters, so a field is rewritten only when the user changed what
+// it showed: a field left as it was keeps its stored bytes.
+std::string shownDirectory, shownName, shownAddress;
+
 bool IsKnownDirectory(const std::string& name)
 {
     return std::find(knownDirectoryNames.begin(), knownDirectoryNames.end(), name) != knownDirectoryNames.end();
@@ -120,19 +126,26 @@ bool AddFavourite(const std::string& directory)
     return true;
 }
 
-// Edit mode: the favourite named editKey takes the dialog's texts, its visit
-// count stays. Every command finds a favourite by its name, first in table
+// Edit mode: the favourite named editKey takes the texts that the user
+// changed, its visit count stays. Every command finds a favourite by its name, first in table
 // order, so a name that another favourite holds is refused: two of one name
 // would let a later delete remove the wrong one. Addresses may repeat.
 bool RewriteFavourite(const std::string& directory)
 {
     const std::string name = ReadText(编辑框1, Property::Text);
-    if (name != editKey && FindRecord(MatchPageNameToTitleEdit)) {
+    const std::string address = ReadText(编辑框2, Property::Text);
+    if (name != shownName && name != editKey && FindRecord(MatchPageNameToTitleEdit)) {
         Refuse(kDuplicateName, kErrorTitle);
         return false;
     }
-    if (FindRecord(MatchPageNameToEditKey))
-        ModifyRecord({directory, name, ReadText(编辑框2, Property::Text)});
+    if (!FindRecord(MatchPageNameToEditKey))
+        return true;
+    if (createDirectoryPending || directory != shownDirectory)
+        WriteField(field::目录名, directory);
+    if (name != shownName)
+        WriteField(field::网页名, name);
+    if (address != shownAddress)
+        WriteField(field::网址, address);
     return true;
 }
 
@@ -202,6 +215,9 @@ bool LoadDialog(bool editing)
     } else {
         WriteProperty(组合框1, Property::ListIndex, 0);
     }
+    shownDirectory = ReadText(组合框1, Property::Text);
+    shownName = ReadText(编辑框1, Property::Text);
+    shownAddress = ReadText(编辑框2, Property::Text);
     return true;
 }
 

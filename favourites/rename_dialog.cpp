@@ -12,7 +12,20 @@
 
 using namespace rename_directory_dialog;
 
-void OnRenameDirectoryDialogCreated() { WriteProperty(编辑框1, Property::Text, editKey); }
+namespace {
+
+// The name that the box showed when the dialog opened. A name left as it was
+// renames nothing: the box shows stored bytes that are not UTF-8 as other
+// characters, and writing those back would change the name.
+std::string shownName;
+
+}  // namespace
+
+void OnRenameDirectoryDialogCreated()
+{
+    WriteProperty(编辑框1, Property::Text, editKey);
+    shownName = ReadText(编辑框1, Property::Text);
+}
 
 namespace {
 
@@ -44,7 +57,8 @@ bool RenameDirectory(const std::string& newName)
 // When a table cannot be read the dialog stays, so that the user can try again.
 void OnRenameDirectoryDialogOk()
 {
-    if (!RenameDirectory(ReadText(编辑框1, Property::Text)))
+    const std::string newName = ReadText(编辑框1, Property::Text);
+    if (newName != shownName && !RenameDirectory(newName))
         return;
     editKey.clear();
     RebuildFavouritesTree();

@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "resources/favourites_window.h"
 #include "support/favourites_support.h"
+#include "support/files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -297,4 +298,80 @@ TEST_F(FavouritesEditingTest, AStoreThatCannotBeReadIsNotEmptyEveryCommandChange
     EXPECT_EQ(storedDirectories(), (std::vector<std::string>{"要闻", "空", kMarker}));
     for (const StoredFavourite& f : storedFavourites())
         EXPECT_EQ(f.directory, "要闻");
+}
+
+TEST_F(FavouritesEditingTest, ConfirmedWithoutAChangeAnEditOrARenameLeavesBothFilesByteForByte)
+{
+    std::string longName;
+    for (int i = 0; i < 40000; ++i)
+        longName += "名";
+    const std::string longAddress = "http://127.0.0.1/" + std::string(50022 - 17, 'x');
+    const std::string gbkDirectory = "\xD0\xC2\xCE\xC5";  // 新闻 in GBK, not UTF-8
+    const std::string gbkAddress = "http://127.0.0.1/\xB9\xFA\xBC\xD2";
+    struct Case {
+        const char* what;
+        std::vector<std::string> directories;
+        std::vector<StoredFavourite> favourites;
+        int level;
+        std::string item;
+        QString boxText;  // what the box that holds the item's name or address shows
+    };
+    const Case cases[] = {
+        {"a name of 40,000 characters",
+         {"新闻"},
+         {favourite("新闻", longName, "http://a/")},
+         3,
+         longName,
+         QString::fromStdString(longName)},
+        {"an address of 50,022 characters",
+         {"新闻"},
+         {favourite("新闻", "甲", longAddress)},
+         3,
+         "甲",
+         QString::fromStdString(longAddress)},
+        {"an address that is not UTF-8",
+         {"新闻"},
+         {favourite("新闻", "甲", gbkAddress)},
+         3,
+         "甲",
+         QString::fromUtf8(gbkAddress)},
+        {"a directory that is not UTF-8",
+         {gbkDirectory},
+         {favourite(gbkDirectory, "甲", "http://a/")},
+         3,
+         "甲",
+         QStringLiteral("http://a/")},
+        {"a directory of 40,000 characters renamed",
+         {longName},
+         {favourite(longName, "甲", "http://a/")},
+         2,
+         longName,
+         QString::fromStdString(longName)},
+        {"a directory that is not UTF-8 renamed",
+         {gbkDirectory},
+         {favourite(gbkDirectory, "甲", "http://a/")},
+         2,
+         gbkDirectory,
+         QString::fromUtf8(gbkDirectory)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        openWindowOver(c.directories, c.favourites);
+        const QByteArray favouritesBefore = readFile(programDir() + "/sc.edb");
+        const QByteArray directoriesBefore = readFile(programDir() + "/ml.edb");
+        selectItem(c.level, c.item);
+        QString boxText;
+        runCommand(OnMenuEditTreeItem, [&] {
+            const char* dialog = c.level == 3 ? kFavouriteDialog : kRenameDialog;
+            const bool address = c.level == 3 && c.item != longName;
+            boxText = controlOf<QLineEdit>(dialog, address ? "编辑框2" : "编辑框1")->text();
+            click(dialog, "按钮1");
+        });
+        EXPECT_EQ(boxText, c.boxText);
+        EXPECT_EQ(messages, std::vector<std::string>{});
+        EXPECT_EQ(readFile(programDir() + "/sc.edb"), favouritesBefore);
+        EXPECT_EQ(readFile(programDir() + "/ml.edb"), directoriesBefore);
+        CloseWindow(FavouritesWindow);
+    }
 }

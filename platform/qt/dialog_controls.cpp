@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 // Enter presses the window's default button and Escape closes the window as
@@ -92,6 +94,15 @@ public:
     }
 };
 
+// A box takes a text of any length that the favourites hold, where Qt would
+// cut it at 32,767 characters.
+QWidget* makeEditBox(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
 QWidget* makePushButton(const ControlDef& def, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -122,7 +133,7 @@ QWidget* makeDialogControl(const ControlDef& def, QWidget* parent)
 {
     QWidget* widget = nullptr;
     switch (def.kind) {
-    case ControlKind::EditBox: widget = new QLineEdit(parent); break;
+    case ControlKind::EditBox: widget = makeEditBox(parent); break;
     case ControlKind::Label: widget = new QLabel(fromText(def.caption), parent); break;
     case ControlKind::PushButton: widget = makePushButton(def, parent); break;
     case ControlKind::ComboBox: widget = makeDropDownList(def, parent); break;

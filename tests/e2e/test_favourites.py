@@ -43,7 +43,9 @@ class Window(User):
         return x, y - 17  # no menu bar
 
 
-class FavouritesTest(DesktopTest):
+class FavouritesUser(DesktopTest):
+    """The user's hands on the favourites' windows; the tests come below."""
+
     def shot(self, program, window, name):
         program.screenshot(window, Path(self.bin_dir).parent / f"e2e-favourites-{name}.png")
 
@@ -108,6 +110,9 @@ class FavouritesTest(DesktopTest):
         self.new_window(tree.program, lambda: self.row(tree, row, button=3), "the pop-up menu")
         tree.keys(*["Down"] * downs, "Return")
 
+
+
+class FavouritesTest(FavouritesUser):
     def test_add_the_page_into_a_new_directory_and_open_it_from_the_tree(self):
         server = self.start_server({"/news.html": page("晨报头条", "<h1>今日新闻</h1>", LOADED)})
         address = server.url("/news.html")

@@ -9,8 +9,8 @@
 import sqlite3
 import subprocess
 
-from test_favourites import (ADD_DIALOG, ERROR_TITLE, RENAME_DIALOG, TREE_WINDOW, FavouritesTest, directories,
-                             favourites)
+from test_favourites import (ADD_DIALOG, EDIT_DIALOG, ERROR_TITLE, RENAME_DIALOG, TREE_WINDOW, FavouritesUser,
+                             directories, favourites, rows)
 from support import CAPTION_SUFFIX, main, page, wait_until, write_tables
 
 NOTICE_TITLE = "友情提示："
@@ -23,7 +23,7 @@ def integrity(folder, file):
     return result
 
 
-class FavouritesStoreTest(FavouritesTest):
+class FavouritesStoreTest(FavouritesUser):
     def message(self, program, action, what):
         """Runs the action; the message box it brings is shot and closed with Enter."""
         box = self.new_window(program, action, what)
@@ -140,6 +140,38 @@ class FavouritesStoreTest(FavouritesTest):
         self.gone(first, ADD_DIALOG)
         self.assertEqual(integrity(first.folder, "sc.edb"), "ok")
         self.assertEqual(favourites(first), [("要闻", "今日", address, 1)])
+
+    def test_an_edit_confirmed_without_a_change_leaves_the_files_byte_for_byte(self):
+        server = self.start_server({"/index.html": page("主页")})
+        program = self.program(server.url("/index.html"))
+        write_tables(program.folder, ["新闻"], [])
+        long_name, long_address = "名" * 40000, "http://127.0.0.1:9/" + "x" * (50022 - 19)
+        with sqlite3.connect(program.folder / "sc.edb") as db:
+            # The second address holds bytes that are not UTF-8, as a file from elsewhere may.
+            db.execute('INSERT INTO "收藏库" ("目录名", "网页名", "网址", "热度") VALUES (?, ?, ?, 1)',
+                       ("新闻", long_name, long_address))
+            db.execute('INSERT INTO "收藏库" ("目录名", "网页名", "网址", "热度") VALUES (?, ?, CAST(? AS TEXT), 1)',
+                       ("新闻", "甲", b"http://127.0.0.1:9/\xb9\xfa\xbc\xd2"))
+        db.close()
+        program.start()
+        user = self.user(program)
+        user.wait_caption("主页" + CAPTION_SUFFIX)
+        self.favourites_menu(user, 3)
+        tree = self.window(program, TREE_WINDOW)
+        before = [(program.folder / name).read_bytes() for name in ("sc.edb", "ml.edb")]
+        for row in (2, 3):
+            self.row(tree, 1, repeat=2)  # 新闻 opens, in the tree built anew after each edit: 2 the long name, 3 甲
+            self.context_command(tree, row, 1)  # 修改
+            editor = self.window(program, EDIT_DIALOG)
+            editor.keys("Return")
+            self.gone(program, EDIT_DIALOG)
+            after = [(program.folder / name).read_bytes() for name in ("sc.edb", "ml.edb")]
+            # Compared whole, and reported by what the records hold: a diff of the bytes would take long.
+            self.assertTrue(after == before, f"row {row} was rewritten: " + repr(
+                [(d, n[:20], len(n), a[:30] if isinstance(a, bytes) else a.encode()[:30], len(a))
+                 for d, n, a, _ in rows(program.folder, "sc.edb",
+                                        'SELECT "目录名", "网页名", CAST("网址" AS BLOB), "热度" FROM "收藏库"')]))
+        self.assertEqual(integrity(program.folder, "sc.edb"), "ok")
 
 
 if __name__ == "__main__":
