@@ -124,6 +124,10 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : BrowserEngine(nullptr), vi
         });
     });
     connect(page, &QWebEnginePage::newWindowRequested, this, &WebEngineBrowser::onNewWindowRequested);
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (!url.isEmpty())
+            requested_.clear();
+    });
     renderer_watch::watch(page);
 }
 
@@ -156,14 +160,23 @@ void WebEngineBrowser::navigate(const QString& text)
 {
     startup_probe::mark("navigate");
     const QUrl address = addressFromText(text);
+    requested_ = address;
     renderer_watch::loading(view_->page(), address);
     const bool loading = preload_ && preload_->serves(address);
     delete preload_;
     if (!loading)
         view_->load(address);
 }
-void WebEngineBrowser::back() { view_->back(); }
-void WebEngineBrowser::forward() { view_->forward(); }
+void WebEngineBrowser::back()
+{
+    requested_.clear();
+    view_->back();
+}
+void WebEngineBrowser::forward()
+{
+    requested_.clear();
+    view_->forward();
+}
 void WebEngineBrowser::stop() { view_->stop(); }
 void WebEngineBrowser::reload() { view_->reload(); }
 
@@ -182,7 +195,12 @@ void WebEngineBrowser::adoptNewWindowRequest(int request)
     pendingRequests.erase(found);
 }
 
-QString WebEngineBrowser::address() const { return view_->url().toString(); }
+// The engine reports an address only once its load has started, which a slow
+// server may put off for long: until then the address asked for is the tab's.
+QString WebEngineBrowser::address() const
+{
+    return requested_.isEmpty() ? view_->url().toString() : requested_.toString();
+}
 
 QString WebEngineBrowser::title() const
 {

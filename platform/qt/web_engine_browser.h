@@ -44,6 +44,8 @@ private:
     QPointer<QWebEngineView> view_;
     // The load the prepared page started, until this browser's first navigation.
     QPointer<Preload> preload_;
+    // The address last asked for, until the page reports an address of its own.
+    QUrl requested_;
     QString hoveredLink_;  // empty while the pointer is on no link
     QString loadState_;
 };

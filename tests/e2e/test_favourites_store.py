@@ -3,7 +3,9 @@
 # from the tree's pop-up menu change nothing and say so, and work once the
 # lock is gone; a damaged ml.edb is replaced by the directories that the
 # favourites are filed under; an add under a directory that a second copy of
-# the program renamed meanwhile is refused. Every key and click goes through
+# the program renamed meanwhile is refused; an edit confirmed without a change
+# leaves the files byte for byte; a page still loading is added with its
+# address. Every key and click goes through
 # the window system; the files are checked with PRAGMA integrity_check and
 # read back after each step.
 import sqlite3
@@ -14,6 +16,7 @@ from test_favourites import (ADD_DIALOG, EDIT_DIALOG, ERROR_TITLE, RENAME_DIALOG
 from support import CAPTION_SUFFIX, main, page, wait_until, write_tables
 
 NOTICE_TITLE = "友情提示："
+LOADED = "<script>onload = () => fetch('/loaded-' + Date.now());</script>"
 
 
 def integrity(folder, file):
@@ -172,6 +175,28 @@ class FavouritesStoreTest(FavouritesUser):
                  for d, n, a, _ in rows(program.folder, "sc.edb",
                                         'SELECT "目录名", "网页名", CAST("网址" AS BLOB), "热度" FROM "收藏库"')]))
         self.assertEqual(integrity(program.folder, "sc.edb"), "ok")
+
+    def test_a_page_still_loading_is_added_with_the_address_it_was_asked_for(self):
+        server = self.start_server({"/index.html": page("主页", "", LOADED)}, held={"/slow"})
+        slow = server.url("/slow")
+        program = self.program(server.url("/index.html"))
+        write_tables(program.folder, ["新闻"], [])
+        program.start(slow)
+        user = self.user(program)
+        # The home page in the first tab has loaded and told its title while
+        # the second tab still waits for its server.
+        self.expect(wait_until(lambda: any(p.startswith("/loaded-") for p in server.paths()), 60),
+                    "the home page did not load")
+        self.assertTrue(server.has_served("/index.html") and "/slow" in server.paths())
+        self.assertEqual(user.address_text(), slow)
+        self.favourites_menu(user, 1)
+        dialog = self.window(program, ADD_DIALOG)
+        dialog.keys("Tab")
+        self.assertEqual(self.focused_text(dialog), slow)
+        dialog.keys("Return")
+        self.gone(program, ADD_DIALOG)
+        self.assertEqual(integrity(program.folder, "sc.edb"), "ok")
+        self.assertEqual(favourites(program), [("新闻", "", slow, 1)])
 
 
 if __name__ == "__main__":
