@@ -71,10 +71,13 @@ void sandboxOffForRoot()
 void StartPlatform(int& argc, char** argv)
 {
     startup_probe::mark("main");
-    fontconfig_warmup::start();
+    // The environment is written before any worker thread starts: glibc's
+    // setenv may move the table that getenv, which fontconfig calls on its
+    // worker, is reading at that moment.
     avoidSessionBusAutolaunch();
-    quietEngineInformation();
     sandboxOffForRoot();
+    fontconfig_warmup::start();
+    quietEngineInformation();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setApplicationName(QStringLiteral("morvane"));
     // Qt takes its own options (-style, -reverse, -platform ...) out of the
