@@ -826,9 +826,14 @@ TEST_F(TableTest, ARenameThatCannotWriteTheFavouritesChangesNeitherFile)
 
 TEST_F(TableTest, WritersKilledAtRandomInstantsInAnActionLeaveEachFavouriteWithItsDirectory)
 {
+    // At least this many kills; on a busy machine a writer killed early may
+    // not have begun, so the kills go on, up to a bound, until some commits
+    // have been made and one kill has fallen between the two files.
     constexpr int kKills = 120;
+    constexpr int kMostKills = 600;
     int killedBetweenTheFiles = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    const auto enoughSeen = [&] { return killedBetweenTheFiles > 0 && storedFavourites().size() > 20; };
+    for (int kill = 0; kill < kKills || (kill < kMostKills && !enoughSeen()); ++kill) {
         QProcess writer;
         writer.start(writerPath(), {dir_.path(), "filedloop"});
         ASSERT_TRUE(writer.waitForStarted());
