@@ -15,7 +15,7 @@ local server:
   medians, min and max, the ratio of the medians and the lowest and highest
   ratio of one round's pair;
 - the start-up timeline: the median time of every phase that both programs
-  mark (platform/qt/startup_probe.h), so that a slow phase shows at a glance;
+  mark (platform/qt/startup/startup_probe.h), so that a slow phase shows at a glance;
 - memory with 1 tab and with --tabs tabs, opened one by one and each shown
   (in front for a second, so that its page has been drawn) before the next:
   the browser through its window as a user does (the address typed once, then
@@ -254,7 +254,7 @@ def print_startup(times, rounds):
 
 
 def print_timeline(marks):
-    print("\nStart-up timeline, median ms from process start (probes: platform/qt/startup_probe.h)")
+    print("\nStart-up timeline, median ms from process start (probes: platform/qt/startup/startup_probe.h)")
     print(f"{'phase':22} " + " ".join(f"{mode + ' ' + name:>19}" for mode in ("cold", "warm")
                                       for name in SUBJECTS))
     phases = {}

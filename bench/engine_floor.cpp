@@ -22,7 +22,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/qt/startup_probe.h"
+#include "platform/qt/startup/startup_probe.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ prints, for each case, the median, min and max of
 - start -> page loaded: from process start until the page's onload request;
 - window shown -> start-up done: the last step of the start-up sequence, which
   fills the address box's list from the favourites (start-up marks of
-  platform/qt/startup_probe.h);
+  platform/qt/startup/startup_probe.h);
 and the ratio of the medians of start -> page loaded, with its 95 % interval.
 """
 import argparse

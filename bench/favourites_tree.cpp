@@ -18,7 +18,7 @@
 #include "favourites/handlers.h"
 #include "platform/application.h"
 #include "favourites/store.h"
-#include "platform/qt/elements.h"
+#include "platform/qt/widgets/elements.h"
 #include "platform/testing.h"
 #include "platform/tables.h"
 #include "platform/tree_box.h"

@@ -9,7 +9,7 @@
 #include "browser_window/handlers.h"
 #include "favourites/handlers.h"
 #include "platform/files.h"
-#include "platform/qt/paths.h"
+#include "platform/qt/system/paths.h"
 #include "platform/registry.h"
 #include "platform/testing.h"
 #include "platform/windows.h"

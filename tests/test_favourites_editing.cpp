@@ -8,7 +8,7 @@
 #include "app/globals.h"
 #include "favourites/handlers.h"
 #include "favourites/store.h"
-#include "platform/qt/tree_box.h"
+#include "platform/qt/widgets/tree_box.h"
 #include "platform/testing.h"
 #include "platform/tree_box.h"
 #include "platform/windows.h"

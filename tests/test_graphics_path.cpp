@@ -1,7 +1,7 @@
 // The choice between drawing through OpenGL and drawing in software.
 #include <gtest/gtest.h>
 
-#include "platform/qt/graphics_path.h"
+#include "platform/qt/web/graphics_path.h"
 
 namespace {
 

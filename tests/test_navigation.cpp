@@ -11,8 +11,8 @@
 #include "app/globals.h"
 #include "browser_window/handlers.h"
 #include "platform/combo_box.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/web_engine_browser.h"
+#include "platform/qt/widgets/controls.h"
+#include "platform/qt/web/web_engine_browser.h"
 #include "resources/main_window.h"
 #include "support/test_support.h"
 

@@ -19,11 +19,11 @@
 #include "support/files.h"
 #include "platform/testing.h"
 #include "platform/network.h"
-#include "platform/qt/paths.h"
+#include "platform/qt/system/paths.h"
 #include "platform/processes.h"
 #include "platform/command_line.h"
-#include "platform/qt/program_call.h"
-#include "platform/qt/text_decoding.h"
+#include "platform/qt/system/program_call.h"
+#include "platform/qt/storage/text_decoding.h"
 
 namespace {
 

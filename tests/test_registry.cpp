@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "support/files.h"
-#include "platform/qt/desktop_defaults.h"
+#include "platform/qt/system/desktop_defaults.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/testing.h"

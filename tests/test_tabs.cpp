@@ -11,8 +11,8 @@
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/elements.h"
+#include "platform/qt/widgets/controls.h"
+#include "platform/qt/widgets/elements.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
 #include "resources/main_window.h"

@@ -6,9 +6,9 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "platform/qt/images.h"
-#include "platform/qt/elements.h"
-#include "platform/qt/tree_box.h"
+#include "platform/qt/widgets/images.h"
+#include "platform/qt/widgets/elements.h"
+#include "platform/qt/widgets/tree_box.h"
 #include "platform/testing.h"
 #include "platform/tree_box.h"
 #include "platform/windows.h"

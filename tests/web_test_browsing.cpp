@@ -14,8 +14,8 @@
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/elements.h"
+#include "platform/qt/widgets/controls.h"
+#include "platform/qt/widgets/elements.h"
 #include "support/local_server.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <QWebEngineView>
 
 #include "app/globals.h"
-#include "platform/qt/controls.h"
+#include "platform/qt/widgets/controls.h"
 #include "platform/registry.h"
 #include "platform/testing.h"
 #include "platform/windows.h"

@@ -8,7 +8,7 @@
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
-#include "platform/qt/elements.h"
+#include "platform/qt/widgets/elements.h"
 #include "platform/registry.h"
 #include "support/files.h"
 #include "support/local_server.h"

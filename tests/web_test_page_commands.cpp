@@ -20,8 +20,8 @@
 #include "app/globals.h"
 #include "browser_window/handlers.h"
 #include "platform/testing.h"
-#include "platform/qt/browser_commands.h"
-#include "platform/qt/elements.h"
+#include "platform/qt/web/browser_commands.h"
+#include "platform/qt/widgets/elements.h"
 #include "support/local_server.h"
 #include "support/test_support.h"
 

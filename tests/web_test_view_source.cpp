@@ -10,7 +10,7 @@
 #include "app/globals.h"
 #include "browser_window/handlers.h"
 #include "platform/network.h"
-#include "platform/qt/elements.h"
+#include "platform/qt/widgets/elements.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
 #include "support/files.h"

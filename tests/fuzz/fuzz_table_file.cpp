@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "fuzz/check.h"
-#include "platform/qt/table_file.h"
+#include "platform/qt/storage/table_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

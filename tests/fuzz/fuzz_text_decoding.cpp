@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/check.h"
-#include "platform/qt/text_decoding.h"
+#include "platform/qt/storage/text_decoding.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
-#include "platform/qt/controls.h"
+#include "platform/qt/widgets/controls.h"
 #include "platform/status_bar.h"
 #include "resources/main_window.h"
 

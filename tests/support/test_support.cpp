@@ -12,9 +12,9 @@
 
 #include "app/globals.h"
 #include "browser_window/handlers.h"
-#include "platform/qt/paths.h"
-#include "platform/qt/elements.h"
-#include "platform/qt/web_profile.h"
+#include "platform/qt/system/paths.h"
+#include "platform/qt/widgets/elements.h"
+#include "platform/qt/web/web_profile.h"
 #include "platform/testing.h"
 #include "platform/windows.h"
 #include "resources/main_window.h"

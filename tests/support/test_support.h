@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/qt/browser_engine.h"
+#include "platform/qt/web/browser_engine.h"
 #include "support/wait.h"
 
 // Records what the program asks of it, and raises events when a test says so.

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "platform/qt/song_font.h"
-#include "platform/qt/translations.h"
+#include "platform/qt/startup/song_font.h"
+#include "platform/qt/startup/translations.h"
 #include "tools/inetcpl/options_dialog.h"
 
 int main(int argc, char* argv[])

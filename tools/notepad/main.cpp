@@ -1,8 +1,8 @@
 // morvane-notepad: shows the text file named on its command line, read-only.
 #include <QApplication>
 
-#include "platform/qt/song_font.h"
-#include "platform/qt/translations.h"
+#include "platform/qt/startup/song_font.h"
+#include "platform/qt/startup/translations.h"
 #include "tools/notepad/notepad_window.h"
 
 int main(int argc, char* argv[])

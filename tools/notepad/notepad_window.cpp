@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-#include "platform/qt/text_decoding.h"
+#include "platform/qt/storage/text_decoding.h"
 #include "tools/notepad/find_bar.h"
 
 namespace {
