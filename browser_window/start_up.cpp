@@ -32,7 +32,8 @@ void BindFirstBrowser()
 // The first argument opens in a new tab; the others are ignored.
 void OpenCommandLineAddress(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty())
+    // A refused address opens no tab and is not shown in the box.
+    if (arguments.empty() || KindOfAddress(arguments[0]) == AddressKind::Refused)
         return;
     WriteProperty(地址, Property::Text, arguments[0]);
     OpenInNewTab(arguments[0]);

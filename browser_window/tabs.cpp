@@ -42,8 +42,12 @@ BrowserRef CurrentBrowser()
     return browsers[std::size_t(current)];
 }
 
+// An address that no browser loads opens no tab either: the tabs stay as
+// they were, whatever road the address came by.
 void OpenInNewTab(const std::string& text)
 {
+    if (KindOfAddress(text) == AddressKind::Refused)
+        return;
     const BrowserRef browser = AddTabWithBrowser(text);
     Navigate(browser, text);
     PlaceInTabStrip(browser);

@@ -197,8 +197,9 @@ std::int64_t VisitCount(const FieldValue& value)
 // again selects nothing: its commands wait for the user to select an item.
 bool AnItemIsSelected() { return ReadNumber(树型框1, Property::SelectedItem) >= 0; }
 
-// The selected favourite's address, its visit counted and committed; false
-// when the favourites cannot be read.
+// The selected favourite's address, its visit counted and committed unless
+// the browser refuses the address (no tab opens then); false when the
+// favourites cannot be read.
 bool VisitSelectedFavourite(std::string& address)
 {
     StoreAction action;
@@ -206,7 +207,8 @@ bool VisitSelectedFavourite(std::string& address)
         return false;
     if (FindRecord(MatchPageNameToSelectedItem)) {
         address = FieldText(ReadField(field::网址));
-        WriteField(field::热度, double(VisitCount(ReadField(field::热度)) + 1));
+        if (KindOfAddress(address) != AddressKind::Refused)
+            WriteField(field::热度, double(VisitCount(ReadField(field::热度)) + 1));
     }
     return true;
 }
@@ -271,7 +273,7 @@ void OnFavouritesTreeRightClick()
 
 // Opens the selected favourite in a new tab and counts the visit. A favourite
 // no longer in the table still opens a tab, on the empty address; a store
-// that cannot be read opens none.
+// that cannot be read, or an address that the browser refuses, opens none.
 void OnFavouritesTreeDoubleClick()
 {
     if (selectedItemLevel != kFavouriteLevel || !AnItemIsSelected())

@@ -17,6 +17,16 @@ struct BrowserRef {
 // template sits and bound to the template's handlers.
 void CopyControl(ElementId browserTemplate, BrowserRef& copy);
 
+// What Navigate makes of a text, known before a browser is asked.
+enum class AddressKind {
+    Page,       // an address or an existing file; the empty text is about:blank
+    NoAddress,  // neither: the browser shows a blank page
+    Refused,    // a debug address of the engine that crashes, hangs or ends the
+                // browser on purpose: no browser ever loads it
+};
+AddressKind KindOfAddress(std::string_view text);
+
+// Loads the text in the browser; a refused address leaves it as it was.
 void Navigate(BrowserRef browser, std::string_view address);
 void GoBack(BrowserRef browser);
 void GoForward(BrowserRef browser);

@@ -9,6 +9,9 @@
 
 // Shows the start of the box's text, after the program has written an address.
 void AddressBoxMethod226(ElementId comboBox);
+// Selects the box's whole text and gives the box the keyboard focus, so that
+// the next key typed replaces the text.
+void SelectComboText(ElementId comboBox);
 // Appends an entry to the drop-down list.
 void AddComboItem(ElementId comboBox, std::string_view text);
 // Appends the entries to the drop-down list, in their order, as one change:

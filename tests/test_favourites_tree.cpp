@@ -266,6 +266,18 @@ TEST_F(FavouritesTree, DoubleClickOnAFavouriteOpensItInANewTabAndCountsTheVisitE
     EXPECT_NE(elements::find(FavouritesWindow), nullptr);
 }
 
+TEST_F(FavouritesTree, AFavouriteOnADebugAddressOpensNoTabAndCountsNoVisit)
+{
+    start({{"新闻"},
+           {{"新闻", "崩溃", "chrome://gpucrash", std::int64_t(1)}, {"新闻", "版本", "chrome://version", 1.0}}});
+    doubleClick(2);
+    EXPECT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(ReadFavourites()[0][3], FieldValue(std::int64_t(1)));
+    doubleClick(3);
+    ASSERT_EQ(browsers.size(), 2u);
+    EXPECT_EQ(ReadFavourites()[1][3], FieldValue(2.0));
+}
+
 TEST_F(FavouritesTree, VisitCountOfEveryNumericKind)
 {
     struct Case {

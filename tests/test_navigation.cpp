@@ -13,6 +13,7 @@
 #include "platform/combo_box.h"
 #include "platform/qt/widgets/controls.h"
 #include "platform/qt/web/web_engine_browser.h"
+#include "platform/testing.h"
 #include "resources/main_window.h"
 #include "support/test_support.h"
 
@@ -38,7 +39,25 @@ protected:
             box()->lineEdit()->insert(text);
     }
     StatusBar* statusBar() const { return control<StatusBar>("状态条1"); }
+
+    // Answers every message box with OK and keeps what it said; the action
+    // runs while the box is up.
+    void answerMessages(std::function<void()> whileShown = {})
+    {
+        testing_hooks::setMessageBoxResponder(
+            [this, whileShown](const std::string& text, int style, const std::string& title) {
+                messages.push_back(text);
+                EXPECT_EQ(style, kMessageBoxOk);
+                EXPECT_EQ(title, "");
+                if (whileShown)
+                    whileShown();
+                return kAnswerOk;
+            });
+    }
+    std::vector<std::string> messages;
 };
+
+enum class Road { Enter, GoButton, GoButtonRight };
 
 }  // namespace
 
@@ -48,7 +67,7 @@ TEST_F(Navigation, EnterSendsTheTextUnchangedWhereverTheKeyArrives)
 {
     for (QWidget* target : {static_cast<QWidget*>(box()), static_cast<QWidget*>(box()->lineEdit())}) {
         for (const QString& text : {QStringLiteral("  http://127.0.0.1/a  "), QStringLiteral("example.com"),
-                                    QStringLiteral("中文 地址"), QString()}) {
+                                    QStringLiteral("中文地址"), QString()}) {
             engine(0)->calls.clear();
             type(text);
             QTest::keyClick(target, Qt::Key_Return);
@@ -60,6 +79,105 @@ TEST_F(Navigation, EnterSendsTheTextUnchangedWhereverTheKeyArrives)
         QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_EQ(engine(0)->calls, QStringList{"navigate:"}) << target->metaObject()->className();
     }
+}
+
+// Text that gives no page is answered where it was typed: the page is left
+// alone, no tab opens, and the text is back in the box, selected, also when
+// a title event reset the box while the message was up.
+TEST_F(Navigation, TypedTextThatLoadsNoPageIsAnsweredAndStaysToBeCorrected)
+{
+    const std::string noAddress = "：这不是网址，也不是存在的文件。";
+    const std::string debug = "：这是让浏览器崩溃或停止响应的调试地址。";
+    const struct {
+        QString typed;
+        std::string why;
+    } cases[] = {
+        {"python tutorial", noAddress}, {"   ", noAddress},           {"..", noAddress},
+        {"中文 地址", noAddress},       {"chrome://gpucrash", debug}, {" About:Kill/ ", debug},
+    };
+    answerMessages([this] { engine(0)->finishLoad("http://x/page", "页"); });
+    for (Road road : {Road::Enter, Road::GoButton, Road::GoButtonRight}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString() + " by road " + std::to_string(int(road)));
+            messages.clear();
+            engine(0)->calls.clear();
+            type(c.typed);
+            if (road == Road::Enter)
+                QTest::keyClick(box(), Qt::Key_Return);
+            else
+                QTest::mouseClick(control("超级按钮2"), road == Road::GoButton ? Qt::LeftButton : Qt::RightButton);
+            EXPECT_EQ(messages, std::vector<std::string>{"无法打开“" + c.typed.toStdString() + "”" + c.why});
+            EXPECT_TRUE(engine(0)->calls.isEmpty());
+            EXPECT_EQ(browsers.size(), 1u);
+            EXPECT_EQ(box()->currentText(), c.typed);
+            EXPECT_EQ(box()->lineEdit()->selectedText(), c.typed);
+        }
+    }
+}
+
+// Whatever the address rule takes as an address still goes to the browser,
+// a word that may be a host and the empty text included.
+TEST_F(Navigation, TextTakenAsAnAddressStillNavigates)
+{
+    answerMessages();
+    for (const QString& text : {QStringLiteral("python"), QStringLiteral("no-such-host.invalid"), QString(),
+                                QStringLiteral("chrome://version"), QStringLiteral("http://crash/")}) {
+        engine(0)->calls.clear();
+        type(text);
+        QTest::keyClick(box(), Qt::Key_Return);
+        EXPECT_EQ(engine(0)->calls, QStringList{"navigate:" + text});
+    }
+    type(QString());
+    QTest::mouseClick(control("超级按钮2"), Qt::RightButton);
+    ASSERT_EQ(browsers.size(), 2u);
+    EXPECT_EQ(engine(1)->calls, QStringList{"navigate:"});
+    EXPECT_TRUE(messages.empty());
+}
+
+// The engine's debug addresses, however written; its other pages and
+// addresses that only look alike are no debug addresses.
+TEST(DebugAddresses, AreRefusedHoweverWrittenAndOnlyThey)
+{
+    const char* refused[] = {"chrome://crash",
+                             "chrome://kill",
+                             "chrome://hang",
+                             "chrome://shorthang",
+                             "chrome://gpucrash",
+                             "chrome://gpuhang",
+                             "chrome://gpuclean",
+                             "chrome://memory-exhaust",
+                             "chrome://inducebrowsercrashforrealz",
+                             "chrome://crashdump",
+                             "chrome://quit",
+                             "chrome://restart",
+                             "chrome://uithreadhang",
+                             "about:crash",
+                             "about:gpucrash",
+                             "about:inducebrowsercrashforrealz",
+                             "CHROME://GpuCrash",
+                             "chrome://crash/",
+                             "chrome://kill?now",
+                             "chrome://hang/?x#y",
+                             "chrome:crash",
+                             "chrome:///gpucrash",
+                             "about://kill",
+                             "  chrome://crash  ",
+                             "chrome://%63rash",
+                             "chrome://crash/rust",
+                             "view-source:chrome://crash"};
+    for (const char* text : refused)
+        EXPECT_EQ(KindOfAddress(text), AddressKind::Refused) << text;
+    const char* pages[] = {"chrome://version",
+                           "chrome://gpu",
+                           "about:blank",
+                           "http://crash/",
+                           "crash",
+                           "chrome://crashes",
+                           "http://127.0.0.1/chrome://crash",
+                           "chrome://gpu/crash",
+                           ""};
+    for (const char* text : pages)
+        EXPECT_EQ(KindOfAddress(text), AddressKind::Page) << text;
 }
 
 TEST_F(Navigation, OtherKeysOnlyType)

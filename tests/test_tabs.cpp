@@ -234,6 +234,21 @@ TEST_F(Tabs, FirstCommandLineArgumentOpensInASecondTab)
     }
 }
 
+// A debug address that the browser refuses opens no tab by any road that
+// opens one, and a refused command-line argument is not shown in the box.
+TEST_F(Tabs, ARefusedAddressOpensNoTab)
+{
+    startProgram("[setup]\r\nno\r\n", {"chrome://inducebrowsercrashforrealz"});
+    ASSERT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(tabBar()->count(), 1);
+    EXPECT_EQ(address(), "");
+    OpenInNewTab("about:GpuCrash/");
+    EXPECT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(visible(), std::vector<std::size_t>{0});
+    OpenInNewTab("chrome://version");
+    EXPECT_EQ(browsers.size(), 2u);
+}
+
 TEST_F(Tabs, LayoutAtTheDesignSize)
 {
     startProgram();

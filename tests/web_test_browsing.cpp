@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "browser_window/handlers.h"
 #include "platform/qt/widgets/controls.h"
 #include "platform/qt/widgets/elements.h"
+#include "platform/registry.h"
 #include "support/local_server.h"
 #include "support/test_support.h"
 
@@ -317,4 +319,40 @@ TEST_F(Browsing, RelativeFileNameLoadsFromTheCurrentDirectory)
     QDir::setCurrent(previous);
     EXPECT_TRUE(loaded) << view(1)->url().toString().toStdString();
     EXPECT_EQ(tabBar()->tabText(1), QStringLiteral("本地文件"));
+}
+
+// The engine acts on its debug addresses before a page is asked, some of
+// them inside this very process. Typed or passed, from the home button or
+// from a link on the page, they leave the tab as it was.
+TEST_F(Browsing, DebugAddressesLeaveTheTabAsItWas)
+{
+    server_.addPage(QStringLiteral("/links.html"),
+                    htmlPage(QStringLiteral("链接页"),
+                             QStringLiteral("<a id=\"l\" href=\"chrome://kill\" style=\"display:block;height:100vh\" "
+                                            "onclick=\"setTimeout(() => fetch('/after-click'), 300)\">kill</a>")));
+    const QString links = server_.url(QStringLiteral("/links.html"));
+    typeAddress(links);
+    ASSERT_TRUE(waitForCurrentPage(0, links, QStringLiteral("链接页")));
+    int ended = 0;
+    QObject::connect(view(0)->page(), &QWebEnginePage::renderProcessTerminated, [&ended] { ++ended; });
+
+    for (const char* address : {"chrome://kill", "chrome://crash", "chrome://hang", "chrome://shorthang",
+                                "chrome://gpucrash", "chrome://gpuhang", "chrome://gpuclean", "chrome://memory-exhaust",
+                                "chrome://crashdump", "chrome://inducebrowsercrashforrealz", "chrome://uithreadhang",
+                                "about:kill", "CHROME://KILL/?x", "chrome:kill", "view-source:chrome://kill"})
+        Navigate(browsers[0], address);
+    ASSERT_TRUE(WriteRegistryText(kCurrentUser, kStartPageValue, "chrome://kill"));
+    clickToolButton("HomeButton");
+    clickLink(0);
+    EXPECT_TRUE(waitFor([&] { return server_.count(QStringLiteral("/after-click")) == 1; }, kSlow));
+    EXPECT_EQ(view(0)->url().toString(), links);
+    EXPECT_EQ(view(0)->page()->history()->count(), 1);
+
+    Navigate(browsers[0], "chrome://version");  // the engine's other pages stay reachable
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return view(0)->url().toString() == QStringLiteral("chrome://version/") && !view(0)->page()->isLoading();
+        },
+        kSlow));
+    EXPECT_EQ(ended, 0);
 }

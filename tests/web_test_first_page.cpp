@@ -23,8 +23,8 @@ protected:
     {
         WebWindowTest::SetUp();
         server_.addPage(QStringLiteral("/home.html"), htmlPage(kHomeTitle));
-        ASSERT_TRUE(WriteRegistryText(kCurrentUser, kStartPageValue,
-                                      server_.url(QStringLiteral("/home.html")).toStdString()));
+        ASSERT_TRUE(
+            WriteRegistryText(kCurrentUser, kStartPageValue, server_.url(QStringLiteral("/home.html")).toStdString()));
     }
     void TearDown() override
     {
@@ -38,8 +38,8 @@ protected:
     {
         const auto* bar = control<StatusBar>("状态条1");
         return tabBar()->count() == 1 && tabBar()->tabText(0) == kHomeTitle &&
-               window_->window()->windowTitle().startsWith(kHomeTitle) &&
-               bar->paneText(0) == QStringLiteral("完成") && bar->paneText(2) == QStringLiteral("已载入完毕");
+               window_->window()->windowTitle().startsWith(kHomeTitle) && bar->paneText(0) == QStringLiteral("完成") &&
+               bar->paneText(2) == QStringLiteral("已载入完毕");
     }
 
     LocalServer server_;
@@ -70,4 +70,19 @@ TEST_F(FirstPage, ReportsMadeBeforeTheWindowAreNotLost)
     startProgram(std::nullopt);  // no setup file: the question comes
     ASSERT_TRUE(waitFor([&] { return showsTheLoadedHomePage(); }, kSlow));
     EXPECT_EQ(server_.count(QStringLiteral("/home.html")), 2);
+}
+
+// A home page that is one of the engine's debug addresses is refused on the
+// way the first page is made ahead of the window and when the first tab is
+// navigated: the program lives on with an empty first tab.
+TEST_F(FirstPage, ADebugAddressAsHomePageIsNotLoaded)
+{
+    ASSERT_TRUE(WriteRegistryText(kCurrentUser, kStartPageValue, "chrome://inducebrowsercrashforrealz"));
+    startProgram();
+    QWebEngineView* first = view(0);
+    ASSERT_TRUE(first);
+    waitFor([] { return false; }, 1000);
+    EXPECT_TRUE(first->url().isEmpty()) << first->url().toString().toStdString();
+    Navigate(browsers[0], server_.url(QStringLiteral("/home.html")).toStdString());
+    EXPECT_TRUE(waitFor([&] { return showsTheLoadedHomePage(); }, kSlow));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/web/browser_engine.h"
+#include "platform/qt/web/debug_addresses.h"
 #include "platform/qt/widgets/elements.h"
 #include "platform/qt/web/web_engine_browser.h"
 #include "platform/testing.h"
@@ -166,6 +167,14 @@ void CopyControl(ElementId browserTemplate, BrowserRef& copy)
     added->window = original->window;
     added->setNumber(Property::Visible, 1);  // a copy is shown, as the template is
     copy = BrowserRef{original->window, id};
+}
+
+AddressKind KindOfAddress(std::string_view text)
+{
+    const QUrl address = addressFromText(fromText(text));
+    if (!address.isValid())
+        return AddressKind::NoAddress;
+    return debug_addresses::isDebugAddress(address) ? AddressKind::Refused : AddressKind::Page;
 }
 
 void Navigate(BrowserRef browser, std::string_view address)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -16,6 +17,7 @@
 #include "platform/qt/system/paths.h"
 #include "platform/qt/utf8.h"
 #include "platform/qt/web/browser_commands.h"
+#include "platform/qt/web/debug_addresses.h"
 #include "platform/qt/web/print_commands.h"
 #include "platform/qt/web/renderer_watch.h"
 #include "platform/qt/startup/startup_probe.h"
@@ -124,6 +126,11 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : BrowserEngine(nullptr), vi
         });
     });
     connect(page, &QWebEnginePage::newWindowRequested, this, &WebEngineBrowser::onNewWindowRequested);
+    // A page's link, form, script or redirect to a debug address goes nowhere.
+    connect(page, &QWebEnginePage::navigationRequested, this, [](QWebEngineNavigationRequest& request) {
+        if (debug_addresses::isDebugAddress(request.url()))
+            request.reject();
+    });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (!url.isEmpty())
             requested_.clear();
@@ -146,9 +153,11 @@ void WebEngineBrowser::prepareFirstPage()
 {
     if (preparedPage)
         return;
+    const QUrl home = addressFromText(fromText(ReadRegistryText(kCurrentUser, kStartPageValue).value_or("")));
+    if (debug_addresses::isDebugAddress(home))
+        return;  // the first browser refuses it as well
     preparedPage = new WebPage(web_profile::profile(), QCoreApplication::instance());
     startup_probe::watchFirstPage(preparedPage);
-    const QUrl home = addressFromText(fromText(ReadRegistryText(kCurrentUser, kStartPageValue).value_or("")));
     new Preload(preparedPage, home);
     startup_probe::mark("navigate");
     preparedPage->load(home);
@@ -160,6 +169,10 @@ void WebEngineBrowser::navigate(const QString& text)
 {
     startup_probe::mark("navigate");
     const QUrl address = addressFromText(text);
+    // Refused before the engine sees it: the engine acts on a debug address
+    // at once, and the page stays as it was.
+    if (debug_addresses::isDebugAddress(address))
+        return;
     requested_ = address;
     renderer_watch::loading(view_->page(), address);
     const bool loading = preload_ && preload_->serves(address);

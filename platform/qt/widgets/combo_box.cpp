@@ -22,6 +22,15 @@ void AddressBoxMethod226(ElementId comboBox)
         next_paint::change(box, [box] { box->lineEdit()->setCursorPosition(0); });
 }
 
+void SelectComboText(ElementId comboBox)
+{
+    QComboBox* box = boxOf(comboBox);
+    if (!box || !box->lineEdit())
+        return;
+    box->setFocus(Qt::OtherFocusReason);
+    box->lineEdit()->selectAll();
+}
+
 void AddComboItem(ElementId comboBox, std::string_view text) { AddComboItems(comboBox, {std::string(text)}); }
 
 // The first entry of an empty box would become its text: the text stays.
