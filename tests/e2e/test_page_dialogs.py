@@ -42,8 +42,8 @@ class PageDialogTest(DesktopTest):
         self.expect(wait_until(lambda: not self.dialogs(program), 30), "the dialogs went on")
         time.sleep(QUIET_SECONDS)  # a dialog that was not stopped would show now
         self.assertEqual(self.dialogs(program), [], self.seen())
-        # The window answers the user again, and the tab goes to another site.
-        user.type_address(server.url("/other.html").replace("127.0.0.1", "localhost"))
+        # The window answers the user again, and the tab goes to another page.
+        user.type_address(server.url("/other.html"))
         user.wait_caption("别的网页 - Morvane简洁浏览器 V2.0", timeout=60)
         program.close_window(user.window)
         self.assertEqual(program.wait_exit(), 0, self.seen())

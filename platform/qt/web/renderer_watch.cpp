@@ -94,4 +94,11 @@ void pageClosing(QWebEnginePage* page)
         QTimer::singleShot(0, qApp, [pid] { endIfStuck(pid); });
 }
 
+void endIfStuck(QWebEnginePage* page)
+{
+    const qint64 pid = page->renderProcessPid();
+    if (pid > 0)
+        endIfStuck(pid);
+}
+
 }  // namespace renderer_watch

@@ -5,6 +5,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+#include "platform/qt/web/renderer_watch.h"
+
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
 {
     // A new document may show dialogs again, the first without the offer to
@@ -17,9 +19,13 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
         dialogsStopped_ = false;
     };
     connect(this, &QWebEnginePage::urlChanged, this, newDocument);
-    connect(this, &QWebEnginePage::loadingChanged, this, [newDocument](const QWebEngineLoadingInfo& info) {
+    connect(this, &QWebEnginePage::loadingChanged, this, [this, newDocument](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             newDocument();
+        // A page whose dialogs the user stopped may be asking for them without
+        // end: its renderer then never takes the new load, and is ended.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && dialogsStopped_)
+            renderer_watch::endIfStuck(this);
     });
 }
 
