@@ -19,6 +19,8 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+#include "platform/qt/widgets/frame.h"
+
 namespace page_dialogs {
 
 namespace {
@@ -65,6 +67,9 @@ QString shortened(const QString& text)
 PageDialog::PageDialog(QWidget* parent, const Request& request) : QDialog(parent)
 {
     setWindowTitle(request.title);
+    // A page with no host (a local file) gives no title, and an empty title
+    // stays empty rather than naming the program.
+    keepEmptyNameEmpty(this);
     auto* layout = new QVBoxLayout(this);
     auto* message = new QLabel(shortened(request.message), this);
     // The page's words are shown as they are, never as markup.
