@@ -180,6 +180,22 @@ protected:
         return child;
     }
     static QString writerPath() { return QCoreApplication::applicationDirPath() + "/table_writer"; }
+    // Starts the writer in the given mode and kills it 5 to 60 ms later, wherever it is.
+    void killWriterAtRandomInstant(const QString& mode)
+    {
+        QProcess writer;
+        writer.start(writerPath(), {dir_.path(), mode});
+        ASSERT_TRUE(writer.waitForStarted());
+        QElapsedTimer timer;
+        timer.start();
+        const int delay = QRandomGenerator::global()->bounded(5, 60);
+        while (timer.elapsed() < delay && writer.state() == QProcess::Running)
+            usleep(500);
+        ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardOutput().toStdString();
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        writer.waitForFinished();
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
+    }
 
     std::vector<Shown> shown;
     QTemporaryDir dir_;
@@ -632,19 +648,8 @@ TEST_F(TableTest, WritersKilledAtRandomInstantsLeaveWholeFilesWithWholeFavourite
     constexpr int kKills = 220;
     int killedWhileWriting = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        QProcess writer;
-        writer.start(writerPath(), {dir_.path(), "loop"});
-        ASSERT_TRUE(writer.waitForStarted());
-        QElapsedTimer timer;
-        timer.start();
-        const int delay = QRandomGenerator::global()->bounded(5, 60);
-        while (timer.elapsed() < delay && writer.state() == QProcess::Running)
-            usleep(500);
-        ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardOutput().toStdString();
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_NO_FATAL_FAILURE(killWriterAtRandomInstant("loop"));
         killedWhileWriting += QFileInfo::exists(favouritesFile() + "-journal");
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
     }
     // Half-written commits are rolled back by the next open, here the checks'.
     EXPECT_GT(killedWhileWriting, 0);
@@ -834,21 +839,10 @@ TEST_F(TableTest, WritersKilledAtRandomInstantsInAnActionLeaveEachFavouriteWithI
     int killedBetweenTheFiles = 0;
     const auto enoughSeen = [&] { return killedBetweenTheFiles > 0 && storedFavourites().size() > 20; };
     for (int kill = 0; kill < kKills || (kill < kMostKills && !enoughSeen()); ++kill) {
-        QProcess writer;
-        writer.start(writerPath(), {dir_.path(), "filedloop"});
-        ASSERT_TRUE(writer.waitForStarted());
-        QElapsedTimer timer;
-        timer.start();
-        const int delay = QRandomGenerator::global()->bounded(5, 60);
-        while (timer.elapsed() < delay && writer.state() == QProcess::Running)
-            usleep(500);
-        ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardOutput().toStdString();
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_NO_FATAL_FAILURE(killWriterAtRandomInstant("filedloop"));
         // A super-journal left behind: killed after the commit had begun in
         // both files and before it had ended in both.
         killedBetweenTheFiles += !QDir(dir_.path()).entryList({"*-mj*"}).isEmpty();
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
         if (kill % 10 == 9) {
             EXPECT_EQ(integrityCheck(favouritesFile()), "ok");
             EXPECT_EQ(integrityCheck(file("ml.edb")), "ok");
