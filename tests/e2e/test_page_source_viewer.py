@@ -43,16 +43,20 @@ class PageSourceViewerTest(E2ETest):
                 program = Program(self.bin_dir, xvfb.display, server.url("/index.html"))
                 self.programs.append(program)
                 self.addCleanup(program.remove)
-                placed, free = self.open_viewer(program, screen)
+                placed, free, environment = self.open_viewer(program, screen)
                 program.remove()
                 openbox.stop()
+                # The browser leaves OpenGL out on this display; the viewer
+                # decides for itself.
+                self.assertEqual([v for v in environment if v.startswith(b"QT_XCB_GL_INTEGRATION=")], [])
                 self.assertTrue(free[0] <= placed[0] and free[1] <= placed[1]
                                 and placed[2] <= free[2] and placed[3] <= free[3],
                                 f"the viewer at {placed} leaves the free area {free}")
 
     def open_viewer(self, program, screen):
         """Opens the viewer from the menu; where it lies with its frame, and
-        where the screen's free area is, each as (left, top, right, bottom)."""
+        where the screen's free area is, each as (left, top, right, bottom),
+        and the viewer's environment as a list of NAME=VALUE."""
         program.start()
         display = program.display
         user = User(self, program, self.expect(program.main_window(), "no main window appeared"))
@@ -64,10 +68,12 @@ class PageSourceViewerTest(E2ETest):
         # The viewer is a program of its own: found by its caption.
         found = lambda: run(display, "xdotool", "search", "--onlyvisible", "--name", VIEWER_TITLE).stdout.split()
         viewer = int(self.expect(wait_until(found, 60), "the viewer did not open")[0])
+        environment = Path(f"/proc/{run(display, 'xdotool', 'getwindowpid', viewer).stdout.strip()}/environ").read_bytes()
         self.expect(wait_until(lambda: framed_rectangle(display, viewer), 10), "the viewer was not framed")
         area = [int(n) for n in run(display, "xprop", "-root", "_NET_WORKAREA").stdout.partition("=")[2].split(",")[:4]]
         run(display, "import", "-window", "root", Path(self.bin_dir).parent / f"e2e-page-source-viewer-{screen}.png")
-        return framed_rectangle(display, viewer), (area[0], area[1], area[0] + area[2], area[1] + area[3])
+        return (framed_rectangle(display, viewer), (area[0], area[1], area[0] + area[2], area[1] + area[3]),
+                environment.split(b"\0"))
 
 
 if __name__ == "__main__":

@@ -27,6 +27,9 @@ class StartupTest(E2ETest):
         program.screenshot(window, Path(self.bin_dir).parent / "e2e-startup.png")
         # Xvfb offers OpenGL only in software, so the pages are drawn in software.
         self.assertIn("pages are drawn in software", program.output_tail(200), self.seen())
+        # Then nothing draws through OpenGL, and no OpenGL driver is loaded.
+        mapped = {line.rpartition("/")[2] for line in Path(f"/proc/{program.process.pid}/maps").read_text().splitlines()}
+        self.assertEqual([name for name in mapped if name.startswith(("swrast_dri", "libGLX_mesa", "libLLVM"))], [])
         self.assertEqual(program.geometry(window)[2:], (1024, 750), self.seen())
         program.close_window(window)
         self.assertEqual(program.wait_exit(), 0, "after a close request\n" + self.seen())
@@ -46,7 +49,8 @@ class StartupTest(E2ETest):
             (Path(self.bin_dir).parent / f"e2e-terminal{'-' + rules if rules else ''}.txt").write_text(
                 outputs[rules], encoding="utf-8")
         quiet, informed = outputs[""], outputs["qt.webenginecontext.info=true"]
-        for line in ("qt.webenginecontext", "Init Parameters", "Sandboxing disabled by user"):
+        for line in ("qt.webenginecontext", "Init Parameters", "Sandboxing disabled by user", "OpenGL",
+                     "graphics backend"):
             self.assertNotIn(line, quiet)
         self.assertIn("Init Parameters:", informed)
         # As root the engine runs without its sandbox, and says so in one line.

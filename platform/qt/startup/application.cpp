@@ -76,6 +76,7 @@ void StartPlatform(int& argc, char** argv)
     // worker, is reading at that moment.
     avoidSessionBusAutolaunch();
     sandboxOffForRoot();
+    graphics_path::choose();
     fontconfig_warmup::start();
     quietEngineInformation();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -91,7 +92,6 @@ void StartPlatform(int& argc, char** argv)
     static int qtArgc = 1;
     new QApplication(qtArgc, qtArgv);
     startup_probe::mark("application");
-    graphics_path::choose();
     program_style::use();
     translations::useChinese();
     initResources();

@@ -12,6 +12,7 @@
 #include "platform/qt/system/paths.h"
 #include "platform/qt/system/program_call.h"
 #include "platform/qt/utf8.h"
+#include "platform/qt/web/graphics_path.h"
 #include "platform/qt/web/web_profile.h"
 
 namespace {
@@ -22,6 +23,14 @@ using program_call::ProgramKind;
 // The Internet options panel asks for this with a line on its output: the
 // browser owns its profile while it runs, so only the browser can clear it.
 constexpr char kClearBrowsingData[] = "clear-browsing-data";
+
+// The user's environment, without what this program set for itself alone.
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    graphics_path::restoreForChild(environment);
+    return environment;
+}
 
 // Runs the program to its end in a local event loop: the windows keep
 // painting but take no input, and there is no time limit because it is the
@@ -52,6 +61,7 @@ bool runWaiting(const ProgramCall& call, const QString& executable)
     QProcess process;
     process.setProgram(executable);
     process.setArguments(call.arguments);
+    process.setProcessEnvironment(childEnvironment());
     process.setProcessChannelMode(call.kind == ProgramKind::kInternetOptions ? QProcess::ForwardedErrorChannel
                                                                              : QProcess::ForwardedChannels);
     if (!runAndWait(process)) {
@@ -65,7 +75,11 @@ bool runWaiting(const ProgramCall& call, const QString& executable)
 
 bool runDetached(const ProgramCall& call, const QString& executable)
 {
-    if (QProcess::startDetached(executable, call.arguments))
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments(call.arguments);
+    process.setProcessEnvironment(childEnvironment());
+    if (process.startDetached())
         return true;
     qWarning() << "Could not start" << executable;
     return false;

@@ -2,6 +2,8 @@
 // only OpenGL on offer would itself run on the processor.
 #pragma once
 
+class QProcessEnvironment;
+
 namespace graphics_path {
 
 // What decides the choice: the display, and the user's environment.
@@ -21,9 +23,14 @@ struct Display {
 // less to draw. Where the display may have a GPU behind it, OpenGL stays.
 bool drawInSoftware(const Display& display);
 
-// Looks at the display and makes the choice. Called once the application
-// object exists and before the first web view or Qt Quick scene is made. A
-// choice made in the environment (QT_QUICK_BACKEND and the like) stands.
+// Looks at the display and makes the choice. Called before the application
+// object exists and before any other thread starts, since it may write to the
+// environment. A choice made in the environment (QT_QUICK_BACKEND and the
+// like, or QT_XCB_GL_INTEGRATION) stands.
 void choose();
+
+// Takes out of a program's environment what choose() put in for this one, so
+// that programs started from here draw as they would on their own.
+void restoreForChild(QProcessEnvironment& environment);
 
 }  // namespace graphics_path
