@@ -2,7 +2,7 @@
 """The browser against a bare engine view (engine_floor), in one command:
 
     python3 bench/compare.py [-n 20] [--memory-rounds 3] [--tabs 10] [--cycles 20] [--floor-profile-on-disk]
-                               [--floor-drawing-in-software]
+                               [--floor-drawing-in-software] [--floor-without-opengl]
 
 Builds both in Release (build-release/, unless --no-build), then runs itself
 again inside a network namespace of its own with only loopback up (unshare -n),
@@ -87,6 +87,10 @@ def parse_arguments():
                         help="the bare view draws in software, as the browser does on a display that "
                              "offers OpenGL only in software, such as this Xvfb (by default it draws "
                              "through OpenGL, the engine's default)")
+    parser.add_argument("--floor-without-opengl", action="store_true",
+                        help="the bare view draws in software and loads no OpenGL either, as the browser "
+                             "does on such a display (by default it loads OpenGL even when it draws in "
+                             "software, for the context the engine makes at start)")
     parser.add_argument("--in-namespace", action="store_true", help=argparse.SUPPRESS)
     return parser.parse_args()
 
@@ -123,6 +127,8 @@ class Subject(Program):
     floor_profile_on_disk = False
     # Whether the bare view draws in software, as the browser does here.
     floor_drawing_in_software = False
+    # Whether it also loads no OpenGL, as the browser does here.
+    floor_without_opengl = False
 
     def environment(self):
         extra = {"QT_LOGGING_RULES": PROBE_RULE}
@@ -130,6 +136,8 @@ class Subject(Program):
             extra["MORVANE_FLOOR_PROFILE"] = str(self.data / "engine_floor")
         if self.name == "engine_floor" and Subject.floor_drawing_in_software:
             extra["QT_QUICK_BACKEND"] = "software"
+        if self.name == "engine_floor" and Subject.floor_without_opengl:
+            extra["QT_XCB_GL_INTEGRATION"] = "none"
         return dict(super().environment(), **extra)
 
     def start_with(self, tabs_from_input=False):
@@ -435,14 +443,16 @@ def main():
         rerun_in_namespace()
     bin_dir = (args.build_dir / "bin").resolve()
     Subject.floor_profile_on_disk = args.floor_profile_on_disk
-    Subject.floor_drawing_in_software = args.floor_drawing_in_software
+    Subject.floor_drawing_in_software = args.floor_drawing_in_software or args.floor_without_opengl
+    Subject.floor_without_opengl = args.floor_without_opengl
     # /proc/net follows the process's network namespace (/sys/class/net does not).
     interfaces = sorted(line.split(":")[0].strip() for line in Path("/proc/net/dev").read_text().splitlines()[2:])
     print(f"network interfaces: {' '.join(interfaces)}; {machine_load()}", flush=True)
     print("the bare view's profile: " + ("on disk, as the browser's" if args.floor_profile_on_disk
                                           else "the engine's default, nothing on disk"), flush=True)
-    print("the bare view draws " + ("in software, as the browser does here" if args.floor_drawing_in_software
-                                    else "through OpenGL, the engine's default"), flush=True)
+    print("the bare view draws " + ("in software, as the browser does here" if Subject.floor_drawing_in_software
+                                    else "through OpenGL, the engine's default")
+          + (", and loads no OpenGL" if args.floor_without_opengl else ""), flush=True)
     if interfaces != ["lo"]:
         sys.exit("not in a network namespace of loopback only")
     with Xvfb("1280x1024x24") as xvfb:
