@@ -120,8 +120,11 @@ class LocalServer:
                 for name, value in extra_headers:
                     self.send_header(name, value)
                 self.end_headers()
-                self.wfile.write(body)
-                self.wfile.flush()
+                try:
+                    self.wfile.write(body)
+                    self.wfile.flush()
+                except ConnectionError:  # the client hung up before it had the whole answer
+                    return
                 server._record(path, served=True)
 
             def stream(self, pieces):
