@@ -71,9 +71,10 @@ void sandboxOffForRoot()
 void StartPlatform(int& argc, char** argv)
 {
     startup_probe::mark("main");
-    // The environment is written before any worker thread starts: glibc's
-    // setenv may move the table that getenv, which fontconfig calls on its
-    // worker, is reading at that moment.
+    // The environment is written before any worker thread starts, and the
+    // fontconfig worker is done before anything writes to it again (the web
+    // engine does as it starts): glibc's setenv may move the table that
+    // getenv, which fontconfig calls on its worker, is reading at that moment.
     avoidSessionBusAutolaunch();
     sandboxOffForRoot();
     graphics_path::choose();
@@ -97,6 +98,10 @@ void StartPlatform(int& argc, char** argv)
     initResources();
     images::startRenderingProgramIcon();
     song_font::use();
+    // Started before the application object, fontconfig is ready by now and
+    // this costs nothing; it is waited for here, before a message box, the
+    // engine or a window can ask for fonts.
+    fontconfig_warmup::finish();
 }
 
 std::vector<std::string> CommandLineArguments()

@@ -5,8 +5,8 @@ namespace fontconfig_warmup {
 
 // Starts reading fontconfig's configuration and font caches on a worker.
 void start();
-// Waits for the worker, if it still runs. Called before the application
-// object goes, since fontconfig's configuration goes with it.
+// Waits for the worker, if it still runs. Called once the application object
+// exists, before anything else asks for fonts or writes to the environment.
 void finish();
 
 }  // namespace fontconfig_warmup

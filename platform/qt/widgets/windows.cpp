@@ -9,7 +9,6 @@
 #include <map>
 
 #include "platform/qt/web/browser_engine.h"
-#include "platform/qt/startup/fontconfig_warmup.h"
 #include "platform/qt/widgets/frame.h"
 #include "platform/qt/widgets/images.h"
 #include "platform/qt/startup/startup_probe.h"
@@ -64,7 +63,6 @@ void LoadStartWindow(const WindowDef& window)
     // The pictures render on worker threads while the engine starts.
     images::prerenderWindow(window, qApp->devicePixelRatio());
     browser_engines::prepare();
-    fontconfig_warmup::finish();
     Frame* frame = buildWindow(window);
     frame->onClosed = [] { QApplication::quit(); };
     startup_probe::mark("window-built");
