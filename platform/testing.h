@@ -30,7 +30,7 @@ void setThrowOnEnd(bool enabled);
 void setCommandLineArguments(std::vector<std::string> arguments);
 
 // Waits for what the platform started on worker threads while it started
-// (fontconfig, pictures, a table read ahead); a test program calls it before
+// (pictures, a table read ahead); a test program calls it before
 // it ends.
 void finishBackgroundWork();
 

@@ -119,7 +119,6 @@ void testing_hooks::setCommandLineArguments(std::vector<std::string> arguments)
 
 void testing_hooks::finishBackgroundWork()
 {
-    fontconfig_warmup::finish();
     images::finishRendering();
     table_file::finishReadAhead();
 }

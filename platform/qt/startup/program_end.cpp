@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "platform/qt/widgets/elements.h"
-#include "platform/qt/startup/fontconfig_warmup.h"
 #include "platform/qt/widgets/images.h"
 #include "platform/qt/system/profile_owner.h"
 #include "platform/qt/web/web_profile.h"
@@ -54,7 +53,6 @@ void RegisterExitRoutine(ExitRoutine routine)
     // us runs on.
     elements::clear();
     web_profile::shutdown();
-    fontconfig_warmup::finish();
     images::finishRendering();
     delete qApp;
     std::fflush(nullptr);
