@@ -24,12 +24,15 @@ using program_call::ProgramKind;
 // browser owns its profile while it runs, so only the browser can clear it.
 constexpr char kClearBrowsingData[] = "clear-browsing-data";
 
-// The user's environment, without what this program set for itself alone.
-QProcessEnvironment childEnvironment()
+// The program with its arguments, in the user's environment without what
+// this program set for itself alone.
+void setUp(QProcess& process, const QString& executable, const QStringList& arguments)
 {
+    process.setProgram(executable);
+    process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     graphics_path::restoreForChild(environment);
-    return environment;
+    process.setProcessEnvironment(environment);
 }
 
 // Runs the program to its end in a local event loop: the windows keep
@@ -59,9 +62,7 @@ bool askedToClearBrowsingData(QProcess& process)
 bool runWaiting(const ProgramCall& call, const QString& executable)
 {
     QProcess process;
-    process.setProgram(executable);
-    process.setArguments(call.arguments);
-    process.setProcessEnvironment(childEnvironment());
+    setUp(process, executable, call.arguments);
     process.setProcessChannelMode(call.kind == ProgramKind::kInternetOptions ? QProcess::ForwardedErrorChannel
                                                                              : QProcess::ForwardedChannels);
     if (!runAndWait(process)) {
@@ -76,9 +77,7 @@ bool runWaiting(const ProgramCall& call, const QString& executable)
 bool runDetached(const ProgramCall& call, const QString& executable)
 {
     QProcess process;
-    process.setProgram(executable);
-    process.setArguments(call.arguments);
-    process.setProcessEnvironment(childEnvironment());
+    setUp(process, executable, call.arguments);
     if (process.startDetached())
         return true;
     qWarning() << "Could not start" << executable;
